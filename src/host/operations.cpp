@@ -1,0 +1,27 @@
+// The one table of host-callable operations: symbol, argument template, frame
+// and entry. The runtime registers every row under its symbol.
+#include "host/frame.h"
+
+namespace {
+
+[[maybe_unused]] constexpr HostOperation memoOp(const char* symbol, const char* pattern, void (*entry)(Memo&)) {
+  return {symbol, pattern, FrameKind::kMemo, entry, nullptr};
+}
+
+[[maybe_unused]] constexpr HostOperation plainOp(const char* symbol, const char* pattern, void (*entry)()) {
+  return {symbol, pattern, FrameKind::kArgsOnly, nullptr, entry};
+}
+
+[[maybe_unused]] constexpr HostOperation uncheckedOp(const char* symbol, void (*entry)()) {
+  return {symbol, "", FrameKind::kNone, nullptr, entry};
+}
+
+}  // namespace
+
+const HostOperation kHostOperations[] = {
+    // last error
+    uncheckedOp("QDERRCODE", qdErrCode),
+    uncheckedOp("QDERROP", qdErrOp),
+};
+
+const int kHostOperationCount = sizeof kHostOperations / sizeof kHostOperations[0];

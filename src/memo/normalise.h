@@ -1,0 +1,15 @@
+// Normalisation of incoming text: every line end becomes CR LF and soft
+// carriage returns (141) disappear. Both routines apply the same rules.
+#pragma once
+
+#include <cstdint>
+
+// Length in bytes of the normalised form of the length bytes at source.
+uint32_t normLength(const uint8_t* source, uint32_t length);
+
+// Writes the normalised form of the length bytes at source into target from
+// offset on, stopping after exactly count bytes (count <= normLength). A count
+// that ends inside a produced CR LF writes only the CR. Never reads past the
+// source nor writes past offset + count.
+void normCopy(uint8_t* target, const uint8_t* source, uint32_t length, uint32_t offset,
+              uint32_t count);

@@ -1,0 +1,68 @@
+// Stand-ins for the keyboard shift flags and the mouse driver, and the
+// service-call trace.
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+#include "qadrel/qadrel.h"
+#include "runtime/internal.h"
+#include "runtime/runtime.h"
+
+namespace {
+
+constexpr uint32_t kMouseVector = 0xC800'0010;  // a driver's entry point when one is installed
+constexpr int kMouseFunctions = 4;
+
+uint8_t gShiftFlags = 0;
+bool gMouseDriver = false;
+int gMouseCalls[kMouseFunctions];
+
+bool gTracing = false;
+std::vector<std::string> gTrace;
+
+}  // namespace
+
+uint32_t hostMouseVector() {
+  if (gTracing) gTrace.emplace_back("hostMouseVector");
+  return gMouseDriver ? kMouseVector : 0;
+}
+
+void hostMouseCall(int function) {
+  if (gTracing) gTrace.push_back("hostMouseCall " + std::to_string(function));
+  if (function >= 0 && function < kMouseFunctions) ++gMouseCalls[function];
+}
+
+uint8_t hostShiftFlags() { return gShiftFlags; }
+
+namespace qadrel {
+
+uint8_t shiftState() { return gShiftFlags; }
+
+void setShiftState(uint8_t flags) { gShiftFlags = flags; }
+
+void setMouseDriver(bool present) { gMouseDriver = present; }
+
+bool mouseDriver() { return gMouseDriver; }
+
+namespace runtime {
+
+int mouseCalls(int function) {
+  return function >= 0 && function < kMouseFunctions ? gMouseCalls[function] : 0;
+}
+
+bool tracing() { return gTracing; }
+
+void traceEvent(std::string entry) { gTrace.push_back(std::move(entry)); }
+
+void traceStart() {
+  gTrace.clear();
+  gTracing = true;
+}
+
+std::vector<std::string> traceStop() {
+  gTracing = false;
+  return std::move(gTrace);
+}
+
+}  // namespace runtime
+}  // namespace qadrel

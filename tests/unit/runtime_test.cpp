@@ -1,0 +1,221 @@
+// The runtime standing in for the language's: argument reads, memory,
+// segments, the screen, calls by symbol and the internal error.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "host/frame.h"
+#include "host/host.h"
+#include "runtime/runtime.h"
+#include "support.h"
+
+using namespace testing_support;
+using qadrel::Value;
+
+namespace {
+
+int16_t gInt;
+int32_t gLong;
+void readArgumentTwo() {
+  gInt = hostArgInt(2);
+  gLong = hostArgLong(2);
+}
+
+TEST(ArgumentRead, IntegersTruncateAndSaturate) {
+  struct Case {
+    Value value;
+    int16_t asInt;
+    int32_t asLong;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const Case cases[] = {
+      {N(3.9), 3, 3},
+      {N(-3.9), -3, -3},
+      {N(32767), 32767, 32767},
+      {N(32768), 32767, 32768},
+      {N(40000), 32767, 40000},
+      {N(70000), 32767, 70000},
+      {N(-40000), -32768, -40000},
+      {N(1e12), 32767, std::numeric_limits<int32_t>::max()},
+      {N(-1e12), -32768, std::numeric_limits<int32_t>::min()},
+      {N(inf), 32767, std::numeric_limits<int32_t>::max()},
+      {N(nan), 0, 0},
+      {S("12"), 0, 0},
+      {NIL(), 0, 0},
+      {L(true), 0, 0},
+  };
+  HostOperation op{"QDTEST", "", FrameKind::kNone, nullptr, readArgumentTwo};
+  for (const Case& c : cases) {
+    qadrel::runtime::callOperation(op, {N(0), c.value});
+    EXPECT_EQ(gInt, c.asInt) << c.value.number;
+    EXPECT_EQ(gLong, c.asLong) << c.value.number;
+  }
+}
+
+unsigned gTypes[4];
+uint32_t gLength;
+const uint8_t* gString;
+void readTypes() {
+  for (int i = 0; i < 4; ++i) gTypes[i] = hostArgType(i + 1);
+  gLength = hostArgLength(1);
+  gString = hostArgString(1);
+}
+
+TEST(ArgumentRead, TypesLengthsAndReferences) {
+  HostOperation op{"QDTEST", "", FrameKind::kNone, nullptr, readTypes};
+  Value ref = N(1);
+  ref.byRef = true;
+  qadrel::runtime::callOperation(op, {S(std::string("a\0b", 3)), ref, Value::array({}), NIL()});
+  EXPECT_EQ(gTypes[0], kHostCharacter);
+  EXPECT_EQ(gTypes[1], kHostNumeric | kHostByRef);
+  EXPECT_EQ(gTypes[2], kHostArray);
+  EXPECT_EQ(gTypes[3], 0u);
+  EXPECT_EQ(gLength, 3u);
+  qadrel::runtime::callOperation(op, {N(1)});
+  EXPECT_EQ(gTypes[1], 0u);  // absent
+  EXPECT_EQ(gLength, 0u);
+  EXPECT_EQ(gString, nullptr);
+}
+
+void returnBytes() { hostReturnBytes("x\0y", 3); }
+void returnNothing() {}
+
+TEST(Results, BytesKeepNulsAndNoResultIsNil) {
+  HostOperation bytes{"QDTEST", "", FrameKind::kNone, nullptr, returnBytes};
+  HostOperation none{"QDTEST", "", FrameKind::kNone, nullptr, returnNothing};
+  EXPECT_EQ(qadrel::runtime::callOperation(bytes, {}).text, std::string("x\0y", 3));
+  EXPECT_TRUE(qadrel::runtime::callOperation(none, {}).isNil());
+}
+
+TEST(Symbols, NamesAreCutAndUpperCased) {
+  EXPECT_EQ(qadrel::symbolOf("qdSetBottom"), "QDSETBOTTO");
+  EXPECT_EQ(qadrel::symbolOf("QdSetBotto"), "QDSETBOTTO");
+  EXPECT_TRUE(qadrel::isOperation("qderrcode"));
+  EXPECT_FALSE(qadrel::isOperation("qdNoSuchThing"));
+  EXPECT_THROW(qadrel::call("qdNoSuchThing", {}), qadrel::UnknownSymbol);
+}
+
+TEST(VirtualMemory, LocksNestByCount) {
+  uint16_t h = vmAlloc(16);
+  ASSERT_NE(h, 0);
+  auto* p = static_cast<uint8_t*>(vmLock(h));
+  std::memcpy(p, "0123456789abcdef", 16);
+  EXPECT_EQ(vmLockCount(h), 1);
+  auto* q = static_cast<uint8_t*>(vmLock(h));
+  EXPECT_EQ(p, q);  // a nested lock keeps the address
+  EXPECT_EQ(vmLockCount(h), 2);
+  vmUnlock(h);
+  EXPECT_EQ(vmLockCount(h), 1);
+  EXPECT_EQ(std::memcmp(p, "0123456789abcdef", 16), 0);  // still locked: still valid
+  vmUnlock(h);
+  EXPECT_EQ(vmLockCount(h), 0);
+  auto* r = static_cast<uint8_t*>(vmLock(h));
+  EXPECT_EQ(std::memcmp(r, "0123456789abcdef", 16), 0);  // the bytes survive a move
+  if (qadrel::runtime::vmMovesSegments()) {
+    EXPECT_NE(r, p);
+  }
+  vmUnlock(h);
+  vmFree(h);
+}
+
+TEST(VirtualMemory, HandlesAreReusedAndTheLimitRefuses) {
+  size_t before = qadrel::runtime::liveSegments();
+  uint16_t a = vmAlloc(10);
+  uint16_t b = vmAlloc(10);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(qadrel::runtime::liveSegments(), before + 2);
+  vmFree(a);
+  EXPECT_EQ(vmAlloc(5), a);
+  qadrel::runtime::vmSetLimit(0);
+  EXPECT_EQ(vmAlloc(1), 0);
+  qadrel::runtime::vmSetLimit(qadrel::runtime::kNoVmLimit);
+  vmFree(a);
+  vmFree(b);
+  EXPECT_EQ(qadrel::runtime::liveSegments(), before);
+}
+
+TEST(FixedMemory, AllocationsAreCounted) {
+  size_t before = qadrel::runtime::liveAllocations();
+  void* p = hostAlloc(100);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(qadrel::runtime::liveAllocations(), before + 1);
+  hostFree(p);
+  EXPECT_EQ(qadrel::runtime::liveAllocations(), before);
+}
+
+class ScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override { qadrel::setScreenSize(5, 10); }
+  void TearDown() override {
+    qadrel::setPresentHook({});
+    qadrel::setColourSetting("W/N,N/W,N,N,N/W");
+    qadrel::setScreenSize(25, 80);
+  }
+};
+
+TEST_F(ScreenTest, WritesClipAtEveryEdge) {
+  ColourPair blue{};
+  blue.bytes[2] = 255;
+  termSetColour(&blue);
+  const uint8_t text[] = "abcdefghijklmnop";
+  termWriteAt(0, -3, text, 5);    // "de" lands in cells 0 and 1
+  termWriteAt(1, 8, text, 5);     // "ab" in cells 8 and 9
+  termWriteAt(-1, 0, text, 5);    // off the screen
+  termWriteAt(5, 0, text, 5);
+  termWriteAt(2, -100000, text, 16);
+  termWriteAt(3, std::numeric_limits<int>::max(), text, 16);
+  EXPECT_EQ(qadrel::screenRow(0), "de        ");
+  EXPECT_EQ(qadrel::screenRow(1), "        ab");
+  EXPECT_EQ(qadrel::screenRow(2), "          ");
+  EXPECT_EQ(qadrel::screenRow(3), "          ");
+  EXPECT_EQ(qadrel::colourText(qadrel::screenCell(0, 0).colour), "B/N");
+  EXPECT_EQ(qadrel::colourText(qadrel::screenCell(0, 2).colour), "W/N");
+}
+
+TEST_F(ScreenTest, OutputReachesTheScreenAtTheOutermostBatchEnd) {
+  int presented = 0;
+  qadrel::setPresentHook([&] { ++presented; });
+  termBatchBegin();
+  termBatchBegin();
+  termBatchEnd();
+  EXPECT_EQ(presented, 0);
+  EXPECT_EQ(qadrel::runtime::batchDepth(), 1);
+  termBatchEnd();
+  EXPECT_EQ(presented, 1);
+  termBatchEnd();  // unbalanced end changes nothing
+  EXPECT_EQ(presented, 1);
+  EXPECT_EQ(qadrel::runtime::batchDepth(), 0);
+}
+
+TEST_F(ScreenTest, ColourSettingDrivesTheCurrentColour) {
+  qadrel::setColourSetting("W+/B,N/W");
+  EXPECT_EQ(qadrel::colourText(qadrel::runtime::currentColour()), "W+/B");
+  EXPECT_EQ(qadrel::colourText(qadrel::standardColour()), "W+/B");
+  qadrel::setScreenSize(2, 3);
+  EXPECT_EQ(qadrel::colourText(qadrel::screenCell(1, 2).colour), "W+/B");
+  EXPECT_EQ(qadrel::screenRow(1), "   ");
+  int rows = 0, cols = 0;
+  termGetSize(&rows, &cols);
+  EXPECT_EQ(rows, 2);
+  EXPECT_EQ(cols, 3);
+}
+
+TEST(InternalError, ReportsTheNumberAndEndsTheProgram) {
+  EXPECT_EXIT(hostInternalError(16156), ::testing::ExitedWithCode(3), "Unrecoverable error 16156");
+}
+
+TEST(Trace, RecordsServiceCallsInOrder) {
+  qadrel::runtime::traceStart();
+  termBatchBegin();
+  termSetCursorShape(0);
+  termBatchEnd();
+  std::vector<std::string> trace = qadrel::runtime::traceStop();
+  EXPECT_EQ(trace, (std::vector<std::string>{"termBatchBegin", "termSetCursorShape 0", "termBatchEnd"}));
+  termSetCursorShape(1);
+  EXPECT_TRUE(qadrel::runtime::traceStop().empty());
+}
+
+}  // namespace
