@@ -5,7 +5,10 @@
 #include <string_view>
 #include <vector>
 
+#include "host/frame.h"
 #include "qadrel/qadrel.h"
+
+struct Memo;
 
 namespace testing_support {
 
@@ -28,6 +31,36 @@ struct ErrorCapture {
     std::vector<int> out;
     for (const qadrel::ErrorInfo& e : errors) out.push_back(e.subCode);
     return out;
+  }
+};
+
+// The record behind a handle returned by qdCreate (null when it names none).
+inline Memo* memoOf(const qadrel::Value& handle) {
+  return handleLookup(static_cast<int>(handle.number));
+}
+
+// Creates a memo through the API (window rows top..bottom, columns left..right,
+// colours "W/N,N/W" unless given) and destroys it when the object goes away.
+struct ScopedMemo {
+  qadrel::Value handle;
+  Memo* memo = nullptr;
+  ScopedMemo(std::string_view text, int top, int left, int bottom, int right, int buffSize = 1000,
+             int maxLines = 100, std::string_view colours = "W/N,N/W") {
+    handle = qadrel::call("qdCreate", {N(top), N(left), N(bottom), N(right), S(text), N(buffSize),
+                                       N(maxLines), NIL(), S(colours)});
+    memo = memoOf(handle);
+  }
+  ~ScopedMemo() {
+    if (memo != nullptr) qadrel::call("qdDestroy", {handle});
+  }
+  ScopedMemo(const ScopedMemo&) = delete;
+  ScopedMemo& operator=(const ScopedMemo&) = delete;
+  Memo& operator*() const { return *memo; }
+  Memo* operator->() const { return memo; }
+  // Calls operation name with the handle followed by args.
+  qadrel::Value call(std::string_view name, std::vector<qadrel::Value> args = {}) const {
+    args.insert(args.begin(), handle);
+    return qadrel::call(name, std::move(args));
   }
 };
 
