@@ -62,7 +62,6 @@ void termSetCursorShape(int shape);
 void termGetSize(int* rows, int* cols);  // the screen's size in rows and columns
 void termGetColour(ColourPair* colour);
 void termSetColour(const ColourPair* colour);
-void termGetSize(int* rows, int* cols);  // the screen's size in rows and columns
 
 // Error objects, filled field by field and launched to the application's handler.
 struct HostError;

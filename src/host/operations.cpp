@@ -1,6 +1,9 @@
 // The one table of host-callable operations: symbol, argument template, frame
 // and entry. The runtime registers every row under its symbol.
 #include "host/frame.h"
+#include "display/render.h"
+#include "memo/create.h"
+#include "memo/layout.h"
 
 namespace {
 
@@ -22,6 +25,13 @@ const HostOperation kHostOperations[] = {
     // last error
     uncheckedOp("QDERRCODE", qdErrCode),
     uncheckedOp("QDERROP", qdErrOp),
+    // creation and destruction
+    plainOp("QDCREATE", "N,N,N,N,C,N,N,.L,C", qdCreate),
+    memoOp("QDDESTROY", "N", qdDestroy),
+    // display
+    memoOp("QDFIXCURSO", "N", qdFixCursor),
+    memoOp("QDSETEOFMA", "N", qdSetEOFMark),
+    memoOp("QDSETLINEW", "N,.N", qdSetLineWidth),
 };
 
 const int kHostOperationCount = sizeof kHostOperations / sizeof kHostOperations[0];

@@ -1,0 +1,336 @@
+#include "display/render.h"
+
+#include <algorithm>
+
+#include "host/host.h"
+#include "mark/anchor.h"
+#include "memo/layout.h"
+#include "memo/memo.h"
+
+namespace {
+
+// The mouse test runs at the first redraw of the program run.
+int16_t lMouseTestPending = 1;
+uint8_t lMouseFound = 0;
+
+enum : int {
+  kMouseShowPointer = 1,
+  kMouseHidePointer = 2,
+};
+
+constexpr int kCursorHidden = 0;
+constexpr int kTextColour = 1;   // `current`: aColor1 is the terminal's colour
+constexpr int kBlockColour = 0;  // `current`: aColor2 is
+
+// The window's size and the part of it that lies on the screen. Edges may be
+// anywhere in 16 bits, so all of this is int arithmetic.
+struct Viewport {
+  int height;    // H: rows of the window
+  int width;     // W: columns of the window
+  int rowBegin;  // first window row on the screen
+  int rowEnd;    // one past the last window row on the screen
+  int colBegin;  // first window cell on the screen
+  int colEnd;    // one past the last window cell on the screen
+};
+
+int windowHeight(const Memo& memo) { return memo.nBottom - memo.nTop + 1; }
+int windowWidth(const Memo& memo) { return memo.nRight - memo.nLeft + 1; }
+
+Viewport viewportOf(const Memo& memo) {
+  int rows = 0;
+  int cols = 0;
+  termGetSize(&rows, &cols);
+  Viewport view;
+  view.height = windowHeight(memo);
+  view.width = windowWidth(memo);
+  view.rowBegin = std::max(0, -memo.nTop);
+  view.rowEnd = std::min(view.height, rows - memo.nTop);
+  view.colBegin = std::max(0, -memo.nLeft);
+  view.colEnd = std::min(view.width, cols - memo.nLeft);
+  return view;
+}
+
+// Everything one painting pass shares between its rows.
+struct RowPass {
+  Memo& memo;
+  const uint8_t* text;   // the locked text buffer
+  Viewport view;
+  bool block;            // a block is active
+  BlockRange range;      // its extent, when it is
+  uint8_t* row;          // buffer for the visible cells colBegin..colEnd-1
+  int current;           // kTextColour or kBlockColour
+};
+
+bool isLastLine(const Memo& memo, uint32_t line) { return memo.pLineTable[line + 2] == kNoPos; }
+
+bool lineExists(const Memo& memo, uint32_t line) {
+  return line < memo.nMaxLines && memo.pLineTable[line + 1] != kNoPos;
+}
+
+// Puts byte into the cell that shows text column col, when that cell is on
+// the screen; cells outside the window or the screen take nothing.
+void putCell(const RowPass& pass, int col, int16_t byte) {
+  int cell = col - pass.memo.nLeftCol;
+  if (cell < pass.view.colBegin || cell >= pass.view.colEnd) return;
+  pass.row[cell - pass.view.colBegin] = static_cast<uint8_t>(byte & 0xFF);
+}
+
+// Fills the row buffer with what line shows and records the block's start and
+// end cells on it (a block edge left of the window counts as cell 0). The walk
+// stops at the line's end, at a carriage return, or at the first column right
+// of the window's visible part: what lies beyond shows nothing on the screen,
+// so an edge or the end-of-text mark there is not recorded.
+void renderLine(const RowPass& pass, uint32_t line, int& startCol, int& endCol) {
+  const Memo& memo = pass.memo;
+  uint16_t s = memo.pLineTable[line];
+  uint16_t e = memo.pLineTable[line + 1];
+  int left = memo.nLeftCol;
+  int limit = left + pass.view.colEnd;
+  int col = 0;
+  for (uint16_t p = s; p < e; ++p) {
+    if (col >= limit) return;
+    if (pass.block && p == pass.range.start) startCol = std::max(col - left, 0);
+    if (pass.block && p == pass.range.end) endCol = std::max(col - left, 0);
+    uint8_t byte = pass.text[p];
+    if (byte == kCR) {
+      putCell(pass, col, memo.nCrMark);
+      return;
+    }
+    putCell(pass, col, byte == kTab ? memo.nTabFill : byte);
+    col = nextColumn(col, byte, memo.nTabWidth);
+  }
+  if (isLastLine(memo, line)) putCell(pass, col, memo.nEofMark);
+}
+
+// Chooses the colour set of the whole row of line and switches the terminal
+// to it when it is not the current one; returns the new current.
+int pickRowColour(const RowPass& pass, uint32_t line) {
+  const Memo& memo = pass.memo;
+  uint16_t s = memo.pLineTable[line];
+  uint16_t e = memo.pLineTable[line + 1];
+  uint16_t bs = pass.range.start;
+  uint16_t be = pass.range.end;
+  int next = kTextColour;
+  if (pass.block && s != e) {
+    bool inside = bs < s && s <= be;
+    if (memo.aAnchorType[0] == kBlockLines) inside = inside || (s <= bs && bs < e);
+    if (inside) next = kBlockColour;
+  }
+  if (next != pass.current) termSetColour(next == kTextColour ? &memo.aColor1 : &memo.aColor2);
+  return next;
+}
+
+// Rewrites the cells of the row where the block starts or ends on line, in
+// the other colour set; whole-line blocks need none. Returns the new current.
+int paintBlockSegment(const RowPass& pass, uint32_t line, int rowIndex, int startCol, int endCol) {
+  const Memo& memo = pass.memo;
+  int current = pass.current;
+  if (!pass.block || memo.aAnchorType[0] == kBlockLines) return current;
+  uint16_t s = memo.pLineTable[line];
+  uint16_t e = memo.pLineTable[line + 1];
+  int width = pass.view.width;
+  int from = 0;
+  int to = width;
+  int wanted = kTextColour;
+  if (s <= pass.range.start && pass.range.start < e) {
+    from = std::max(startCol, 0);
+    if (endCol >= 0 && endCol <= width) to = endCol;
+    wanted = kBlockColour;
+  } else if (s <= pass.range.end && pass.range.end < e) {
+    from = std::max(endCol, 0);
+  } else {
+    return current;
+  }
+  if (current != wanted) {
+    termSetColour(wanted == kTextColour ? &memo.aColor1 : &memo.aColor2);
+    current = wanted;
+  }
+  int visibleFrom = std::max(from, pass.view.colBegin);
+  int count = std::max(0, std::min(to, pass.view.colEnd) - visibleFrom);
+  const uint8_t* bytes = count > 0 ? pass.row + (visibleFrom - pass.view.colBegin) : pass.row;
+  termWriteAt(memo.nTop + rowIndex, memo.nLeft + (count > 0 ? visibleFrom : from), bytes,
+              static_cast<size_t>(count));
+  return current;
+}
+
+// Writes the row buffer at window row r.
+void writeRow(const RowPass& pass, int r) {
+  termWriteAt(pass.memo.nTop + r, pass.memo.nLeft + pass.view.colBegin, pass.row,
+              static_cast<size_t>(pass.view.colEnd - pass.view.colBegin));
+}
+
+void clearRow(const RowPass& pass) {
+  std::fill(pass.row, pass.row + (pass.view.colEnd - pass.view.colBegin), kSpace);
+}
+
+// Paints the lines from window row r (line `line`) down, all of them or only
+// the one; returns the row after the last line when the text ended there.
+int paintLines(RowPass& pass, int r, uint32_t line, bool all) {
+  for (; r < pass.view.rowEnd && lineExists(pass.memo, line); ++r, ++line) {
+    clearRow(pass);
+    int startCol = -1;
+    int endCol = -1;
+    renderLine(pass, line, startCol, endCol);
+    pass.current = pickRowColour(pass, line);
+    writeRow(pass, r);
+    if (pass.block && (startCol >= 0 || endCol >= 0)) {
+      pass.current = paintBlockSegment(pass, line, r, startCol, endCol);
+    }
+    if (isLastLine(pass.memo, line)) return r + 1;
+    if (!all) break;
+  }
+  return r;
+}
+
+// The rows of a painting pass, inside the batch: the text's rows, then on a
+// full redraw blank rows below the text. Rows and cells off the screen are
+// skipped without being built; nothing at all is written (and no row buffer
+// is taken) when none of the rows to paint is on the screen.
+void paintRows(RowPass& pass, bool all) {
+  Memo& memo = pass.memo;
+  const Viewport& view = pass.view;
+  int r = all ? 0 : memo.nWinRow;
+  uint32_t line = memo.nTopLine + static_cast<uint32_t>(r);
+  if (view.colBegin >= view.colEnd || view.rowBegin >= view.rowEnd) return;
+  if (!all && (r < view.rowBegin || r >= view.rowEnd)) return;
+  if (r < view.rowBegin) {
+    line += static_cast<uint32_t>(view.rowBegin - r);
+    r = view.rowBegin;
+  }
+  pass.row = static_cast<uint8_t*>(hostAlloc(static_cast<size_t>(view.colEnd - view.colBegin)));
+  r = paintLines(pass, r, line, all);
+  if (memo.lRedrawAll && r < view.rowEnd) {
+    termSetColour(&memo.aColor1);
+    clearRow(pass);
+    for (; r < view.rowEnd; ++r) writeRow(pass, r);
+  }
+  hostFree(pass.row);
+}
+
+// Painting with the terminal prepared and restored around it: cursor hidden,
+// colour saved, mouse pointer hidden, output batched.
+void paintWindow(Memo& memo, const uint8_t* text) {
+  int shape = termGetCursorShape();
+  termSetCursorShape(kCursorHidden);
+  ColourPair saved{};
+  termGetColour(&saved);
+  termSetColour(&memo.aColor1);
+  bool block = memo.aAnchorPos[0] != kNoPos;
+  RowPass pass{memo, text, viewportOf(memo), block, BlockRange{0, 0}, nullptr, kTextColour};
+  if (block) blockRange(memo, pass.range, text);
+  bool all = memo.lRedrawAll != 0 || block;
+  mouseHide();
+  termBatchBegin();
+  paintRows(pass, all);
+  termBatchEnd();
+  mouseShow();
+  memo.lRedrawAll = 0;
+  termSetColour(&saved);
+  termSetCursorPos(memo.nTop + memo.nWinRow, memo.nLeft + memo.nWinCol);
+  termSetCursorShape(shape);
+}
+
+// The line holding the cursor: the first line whose end lies beyond it, or the
+// last line for a cursor at the end of the text. The table rises and the
+// entries after the end (kNoPos) are above every offset, so a binary search
+// finds it.
+uint16_t findCursorLine(const Memo& memo) {
+  const uint16_t* table = memo.pLineTable;
+  const uint16_t* after = std::upper_bound(table + 1, table + memo.nMaxLines + 2, memo.nCursorPos);
+  int line = static_cast<int>(after - table) - 1;
+  if (*after == kNoPos && line > 0) --line;
+  return static_cast<uint16_t>(line);
+}
+
+// The text column of the cursor on its line. Like every column walk here it
+// goes through nextColumn, which counts a tab width below 1 (never made by
+// creation, but a restored state could carry one) as 1.
+int cursorColumn(const Memo& memo, const uint8_t* text, uint16_t line) {
+  int col = 0;
+  for (uint16_t p = memo.pLineTable[line]; p < memo.nCursorPos && p < memo.nTextLen; ++p) {
+    col = nextColumn(col, text[p], memo.nTabWidth);
+  }
+  return col;
+}
+
+// nLeftCol after bringing column col into a window of the given width, in
+// steps of the pan width. A pan width below 1 (never made by creation, but a
+// restored state could carry one) counts as 1 instead of dividing by 0.
+int panTo(int leftCol, int col, int width, int panCols) {
+  int pan = panCols < 1 ? 1 : panCols;
+  if (col < leftCol) return col - col % pan;
+  if (col >= leftCol + width) {
+    int left = col - width + pan;
+    return left - left % pan;
+  }
+  return leftCol;
+}
+
+}  // namespace
+
+void scrollToCursor(Memo& memo, const uint8_t* text) {
+  int height = windowHeight(memo);
+  int width = windowWidth(memo);
+  uint16_t oldTop = memo.nTopLine;
+  int16_t oldRow = memo.nWinRow;
+  int16_t oldLeftCol = memo.nLeftCol;
+  uint16_t line = findCursorLine(memo);
+  if (memo.nTopLine < line && line - memo.nTopLine > height - 1) {
+    memo.nTopLine = static_cast<uint16_t>(line - (height - 1));
+  } else if (memo.nTopLine > line) {
+    memo.nTopLine = line;
+  }
+  memo.nWinRow = static_cast<int16_t>(line - memo.nTopLine);
+  if (memo.lKeepRow) {
+    int top = line - oldRow;
+    memo.nTopLine = static_cast<uint16_t>(top < 0 ? 0 : top);
+    memo.nWinRow = top < 0 ? static_cast<int16_t>(line) : oldRow;
+    memo.lKeepRow = 0;
+  }
+  int col = cursorColumn(memo, text, line);
+  int leftCol = panTo(memo.nLeftCol, col, width, memo.nPanCols);
+  memo.nLeftCol = static_cast<int16_t>(leftCol);
+  if (memo.nLeftCol != oldLeftCol || memo.nTopLine != oldTop) memo.lRedrawAll = 1;
+  memo.nWinCol = static_cast<int16_t>(std::min(std::max(col - leftCol, 0), width - 1));
+}
+
+// A text buffer that cannot be locked leaves nothing to draw from: the redraw
+// then changes nothing and holds no lock.
+void memoRedraw(Memo& memo) {
+  const uint8_t* text = static_cast<const uint8_t*>(vmLock(memo.hText));
+  if (text == nullptr) return;
+  if (lMouseTestPending == 1) {
+    lMouseTestPending = 0;
+    detectMouse();
+  }
+  scrollToCursor(memo, text);
+  if (memo.nDispCount == 0) paintWindow(memo, text);
+  vmUnlock(memo.hText);
+}
+
+void detectMouse() { lMouseFound = hostMouseVector() != 0 ? 1 : 0; }
+
+void mouseHide() {
+  if (lMouseFound) hostMouseCall(kMouseHidePointer);
+}
+
+void mouseShow() {
+  if (lMouseFound) hostMouseCall(kMouseShowPointer);
+}
+
+void qdFixCursor(Memo& memo) { termSetCursorPos(memo.nTop + memo.nWinRow, memo.nLeft + memo.nWinCol); }
+
+void qdSetEOFMark(Memo& memo) {
+  char mark[2] = {static_cast<char>(memo.nEofMark & 0xFF), '\0'};
+  hostReturnString(mark);
+  unsigned type = hostArgType(2);
+  if (type & kHostCharacter) {
+    memo.nEofMark = hostArgLength(2) > 0 ? static_cast<int8_t>(hostArgString(2)[0]) : 0;
+  } else if (type & kHostNumeric) {
+    memo.nEofMark = hostArgInt(2);
+  } else {
+    return;
+  }
+  memo.lRedrawAll = 1;
+  memoRedraw(memo);
+}
