@@ -4,6 +4,7 @@
 #include "display/render.h"
 #include "memo/create.h"
 #include "memo/layout.h"
+#include "state/search.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ const HostOperation kHostOperations[] = {
     memoOp("QDFIXCURSO", "N", qdFixCursor),
     memoOp("QDSETEOFMA", "N", qdSetEOFMark),
     memoOp("QDSETLINEW", "N,.N", qdSetLineWidth),
+    memoOp("QDSEARCH", "N,C,.L,.L,.L", qdSearch),
 };
 
 const int kHostOperationCount = sizeof kHostOperations / sizeof kHostOperations[0];
