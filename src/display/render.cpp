@@ -215,7 +215,7 @@ void paintWindow(Memo& memo, const uint8_t* text) {
   ColourPair saved{};
   termGetColour(&saved);
   termSetColour(&memo.aColor1);
-  bool block = memo.aAnchorPos[0] != kNoPos;
+  bool block = blockIsActive(memo);
   RowPass pass{memo, text, viewportOf(memo), block, BlockRange{0, 0}, nullptr, kTextColour};
   if (block) blockRange(memo, pass.range, text);
   bool all = memo.lRedrawAll != 0 || block;

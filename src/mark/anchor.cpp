@@ -40,13 +40,13 @@ void widenToLines(const Memo& memo, BlockRange& range) {
   }
 }
 
-bool blockActive(const Memo& memo) { return memo.aAnchorPos[0] != kNoPos; }
-
 }  // namespace
+
+bool blockIsActive(const Memo& memo) { return memo.aAnchorPos[0] != kNoPos; }
 
 int pushAnchor(Memo& memo, int16_t type) {
   if (memo.aAnchorPos[kLastAnchor] != kNoPos) return 0;
-  if (blockActive(memo)) {
+  if (blockIsActive(memo)) {
     for (int i = kLastAnchor; i > 0; --i) {
       memo.aAnchorPos[i] = memo.aAnchorPos[i - 1];
       memo.aAnchorType[i] = memo.aAnchorType[i - 1];
@@ -58,7 +58,7 @@ int pushAnchor(Memo& memo, int16_t type) {
 }
 
 int popAnchor(Memo& memo) {
-  if (!blockActive(memo)) return 0;
+  if (!blockIsActive(memo)) return 0;
   for (int i = 0; i < kLastAnchor; ++i) {
     memo.aAnchorPos[i] = memo.aAnchorPos[i + 1];
     memo.aAnchorType[i] = memo.aAnchorType[i + 1];
@@ -69,7 +69,7 @@ int popAnchor(Memo& memo) {
 }
 
 void blockRange(const Memo& memo, BlockRange& range, const uint8_t* /*text*/) {
-  if (!blockActive(memo)) return;
+  if (!blockIsActive(memo)) return;
   uint16_t anchor = memo.aAnchorPos[0];
   uint16_t cursor = memo.nCursorPos;
   range.start = anchor < cursor ? anchor : cursor;
@@ -116,7 +116,7 @@ uint16_t blockLength(const Memo& memo) {
 
 void copyMarkedText(const Memo& memo, uint8_t* dest, uint16_t count) {
   const uint8_t* text = static_cast<const uint8_t*>(vmLock(memo.hText));
-  if (blockActive(memo)) {
+  if (blockIsActive(memo)) {
     BlockRange range{0, 0};
     blockRange(memo, range, text);
     std::memcpy(dest, text + range.start, count);

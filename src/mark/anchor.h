@@ -22,6 +22,8 @@ struct BlockRange {
   uint16_t end;    // end of the block, by type
 };
 
+// True when a block is active: the top entry of the anchor stack is in use.
+bool blockIsActive(const Memo& memo);
 // Pushes an anchor of the given type at the cursor; 1 on success, 0 when all
 // eight entries are in use.
 int pushAnchor(Memo& memo, int16_t type);
