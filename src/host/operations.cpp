@@ -5,6 +5,9 @@
 #include "memo/create.h"
 #include "memo/layout.h"
 #include "state/search.h"
+#include "nav/lines.h"
+#include "nav/columns.h"
+#include "nav/words.h"
 
 namespace {
 
@@ -34,6 +37,28 @@ const HostOperation kHostOperations[] = {
     memoOp("QDSETEOFMA", "N", qdSetEOFMark),
     memoOp("QDSETLINEW", "N,.N", qdSetLineWidth),
     memoOp("QDSEARCH", "N,C,.L,.L,.L", qdSearch),
+    // lines, pages, scrolling and the column tracker
+    memoOp("QDDOWN", "N,.N", qdDown),
+    memoOp("QDUP", "N,.N", qdUp),
+    memoOp("QDPAGEDOWN", "N", qdPageDown),
+    memoOp("QDPAGEUP", "N", qdPageUp),
+    memoOp("QDSCROLL", "N,.N", qdScroll),
+    memoOp("QDSETCOLTR", "N,.L", qdSetColTracker),
+    // columns and jumps
+    memoOp("QDLEFT", "N,.N", qdLeft),
+    memoOp("QDRIGHT", "N,.N", qdRight),
+    memoOp("QDHOME", "N", qdHome),
+    memoOp("QDEND", "N", qdEnd),
+    memoOp("QDGOTOP", "N", qdGoTop),
+    memoOp("QDGOBOTTOM", "N", qdGoBottom),
+    memoOp("QDGOTO", "N,N,N", qdGoto),
+    memoOp("QDSCREENGO", "N,N,N", qdScreenGoto),
+    // words and the word delimiters
+    memoOp("QDWORDRIGH", "N", qdWordRight),
+    memoOp("QDWORDLEFT", "N", qdWordLeft),
+    memoOp("QDWORDEND", "N", qdWordEnd),
+    memoOp("QDWORDBEGI", "N", qdWordBegin),
+    plainOp("QDSETWORDD", ".C", qdSetWordDelim),
 };
 
 const int kHostOperationCount = sizeof kHostOperations / sizeof kHostOperations[0];

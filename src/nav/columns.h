@@ -18,8 +18,10 @@ void lineEnd(Memo& memo);
 // or shows no text.
 int16_t screenRowToLine(const Memo& memo, int16_t row);
 
-// Host operations: QDLEFT "N,.N", QDRIGHT "N,.N", QDHOME "N", QDEND "N",
-// QDGOTOP "N", QDGOBOTTOM "N", QDGOTO "N,N,N", QDSCREENGO "N,N,N" (logical result).
+// Host operations: QDLEFT "N,.N", QDRIGHT "N,.N" (a negative count moves the
+// other way), QDHOME "N", QDEND "N", QDGOTOP "N", QDGOBOTTOM "N", QDGOTO
+// "N,N,N" (line and column from 1), QDSCREENGO "N,N,N" (screen row and column;
+// logical result: whether the cursor was placed).
 void qdLeft(Memo& memo);
 void qdRight(Memo& memo);
 void qdHome(Memo& memo);
