@@ -24,7 +24,9 @@ struct Segment {
 constexpr uint8_t kPoison = 0xDD;
 constexpr size_t kMaxSegments = 0xFFFF;  // handles 1..65535
 
-std::vector<Segment> gSegments;  // handle h lives at index h - 1
+// Handle h lives at index h - 1. The table is never destroyed, so segments
+// still alive when the program ends stay reachable (no false leak reports).
+std::vector<Segment>& gSegments = *new std::vector<Segment>;
 size_t gLiveAllocations = 0;
 size_t gLiveSegmentBytes = 0;
 size_t gVmLimit = qadrel::runtime::kNoVmLimit;
