@@ -4,6 +4,10 @@
 #include "display/render.h"
 #include "memo/create.h"
 #include "memo/layout.h"
+#include "nav/status.h"
+#include "mark/block.h"
+#include "mark/bookmark.h"
+#include "display/window.h"
 #include "state/search.h"
 #include "nav/lines.h"
 #include "nav/columns.h"
@@ -36,6 +40,45 @@ const HostOperation kHostOperations[] = {
     memoOp("QDFIXCURSO", "N", qdFixCursor),
     memoOp("QDSETEOFMA", "N", qdSetEOFMark),
     memoOp("QDSETLINEW", "N,.N", qdSetLineWidth),
+    // status
+    memoOp("QDBUFFSIZE", "N", qdBuffSize),
+    memoOp("QDTEXTLEN", "N", qdTextLen),
+    memoOp("QDMAXLINES", "N", qdMaxLines),
+    memoOp("QDLINECOUN", "N", qdLineCount),
+    memoOp("QDLINEPOS", "N", qdLinePos),
+    memoOp("QDCOLPOS", "N", qdColPos),
+    memoOp("QDWINROW", "N", qdWinRow),
+    memoOp("QDWINCOL", "N", qdWinCol),
+    memoOp("QDBOF", "N", qdBOF),
+    memoOp("QDEOF", "N", qdEOF),
+    memoOp("QDISMORE", "N", qdIsMore),
+    memoOp("QDGETTEXT", "N", qdGetText),
+    memoOp("QDGETLINE", "N,.L", qdGetLine),
+    uncheckedOp("QDISCTRL", qdIsCtrl),
+    uncheckedOp("QDISSHIFT", qdIsShift),
+    uncheckedOp("QDISALT", qdIsAlt),
+    // blocks and anchors
+    memoOp("QDBLOCKON", "N,.N", qdBlockOn),
+    memoOp("QDBLOCKOFF", "N", qdBlockOff),
+    memoOp("QDDROPANCH", "N,.N", qdDropAnchor),
+    memoOp("QDRAISEANC", "N", qdRaiseAnchor),
+    memoOp("QDISBLOCK", "N", qdIsBlock),
+    memoOp("QDBLOCKSIZ", "N", qdBlockSize),
+    memoOp("QDBLOCKSWA", "N", qdBlockSwap),
+    memoOp("QDGETMARKE", "N", qdGetMarkedText),
+    // bookmarks
+    memoOp("QDSETBOOKM", "N", qdSetBookmark),
+    memoOp("QDGOTOBOOK", "N,N", qdGotoBookmark),
+    memoOp("QDFREEBOOK", "N,N", qdFreeBookmark),
+    // window, colours and display batching
+    memoOp("QDSETTOP", "N,.N", qdSetTop),
+    memoOp("QDSETLEFT", "N,.N", qdSetLeft),
+    memoOp("QDSETBOTTO", "N,.N", qdSetBottom),
+    memoOp("QDSETRIGHT", "N,.N", qdSetRight),
+    memoOp("QDSETCOLOR", "N,N,.C", qdSetColor),
+    memoOp("QDDISPBEGI", "N", qdDispBegin),
+    memoOp("QDDISPEND", "N", qdDispEnd),
+    memoOp("QDDISPCOUN", "N", qdDispCount),
     memoOp("QDSEARCH", "N,C,.L,.L,.L", qdSearch),
     // lines, pages, scrolling and the column tracker
     memoOp("QDDOWN", "N,.N", qdDown),

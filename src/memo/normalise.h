@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-// Length in bytes of the normalised form of the length bytes at source.
+// Length in bytes of the normalised form of the length bytes at source. 32 bits
+// wide: a host string may be longer than any buffer; callers cut to their room.
 uint32_t normLength(const uint8_t* source, uint32_t length);
 
 // Writes the normalised form of the length bytes at source into target from

@@ -1,0 +1,91 @@
+#include "mark/block.h"
+
+#include <cstdint>
+
+#include "display/render.h"
+#include "host/frame.h"
+#include "host/host.h"
+#include "mark/anchor.h"
+#include "memo/memo.h"
+#include "nav/lines.h"
+
+namespace {
+
+// Reads the optional block type of argument 2 (0 when absent) into *type;
+// raises 7202 and returns false when it lies outside 0-4, negatives included.
+bool blockTypeArg(int16_t* type) {
+  *type = (hostArgType(2) & kHostNumeric) != 0 ? hostArgInt(2) : int16_t{kBlockPlain};
+  if (static_cast<uint16_t>(*type) > kBlockTypeMax) {
+    raiseError(kErrArgument, currentOperation());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void qdBlockOn(Memo& memo) {
+  int16_t type = 0;
+  if (!blockTypeArg(&type)) return;
+  if (blockIsActive(memo)) {
+    memo.aAnchorType[0] = type;
+  } else {
+    pushAnchor(memo, type);
+  }
+  memoRedraw(memo);
+}
+
+void qdBlockOff(Memo& memo) {
+  if (popAnchor(memo) != 0) memo.lRedrawAll = 1;
+  memoRedraw(memo);
+}
+
+void qdDropAnchor(Memo& memo) {
+  int16_t type = 0;
+  if (!blockTypeArg(&type)) return;
+  hostReturnLogical(pushAnchor(memo, type));
+  memoRedraw(memo);
+}
+
+void qdRaiseAnchor(Memo& memo) {
+  if (popAnchor(memo) == 0) return;
+  memo.lRedrawAll = 1;
+  memoRedraw(memo);
+}
+
+void qdIsBlock(Memo& memo) { hostReturnLogical(blockIsActive(memo)); }
+
+void qdBlockSize(Memo& memo) {
+  uint16_t length = blockIsActive(memo) ? blockLength(memo) : 0;
+  hostReturnLong(static_cast<int32_t>(length));
+}
+
+void qdBlockSwap(Memo& memo) {
+  if (!blockIsActive(memo)) return;
+  uint16_t anchor = memo.aAnchorPos[0];
+  memo.aAnchorPos[0] = memo.nCursorPos;
+  memo.nCursorPos = anchor;
+  memoRedraw(memo);
+  trackerUpdate(memo);
+}
+
+// The bytes go out through a temporary segment of the block's length; when the
+// host has no segment to give, fixed memory of the same length serves instead,
+// so the block is never lost.
+void qdGetMarkedText(Memo& memo) {
+  uint16_t length = blockIsActive(memo) ? blockLength(memo) : 0;
+  if (length == 0) {
+    hostReturnString("");
+    return;
+  }
+  uint16_t segment = vmAlloc(length);
+  uint8_t* buffer = static_cast<uint8_t*>(segment != 0 ? vmLock(segment) : hostAlloc(length));
+  copyMarkedText(memo, buffer, length);
+  hostReturnBytes(buffer, length);
+  if (segment != 0) {
+    vmUnlock(segment);
+    vmFree(segment);
+  } else {
+    hostFree(buffer);
+  }
+}

@@ -1,0 +1,59 @@
+#include "memo/normalise.h"
+
+#include "memo/memo.h"
+
+namespace {
+
+// What the byte at one source position turns into: up to two bytes, and how
+// many source bytes it takes (a soft return also takes the LF after it).
+struct NormStep {
+  uint8_t bytes[2];  // the bytes produced, in order
+  uint8_t count;     // how many of them: 0, 1 or 2
+  uint8_t taken;     // source bytes consumed: 1, or 2 for a soft return and its LF
+};
+
+// The one rule set both routines follow. Looks only at the source, never at
+// what was written; the byte after the last one counts as not an LF.
+NormStep normStep(const uint8_t* source, uint32_t length, uint32_t i) {
+  const uint8_t byte = source[i];
+  const bool lfFollows = i + 1 < length && source[i + 1] == kLF;
+  switch (byte) {
+    case kSoftCR: {
+      const uint8_t taken = lfFollows ? 2 : 1;
+      if (i == 0 || source[i - 1] == kSpace || source[i - 1] == kTab) return {{0, 0}, 0, taken};
+      return {{kSpace, 0}, 1, taken};
+    }
+    case kLF:
+      if (i == 0) return {{0, 0}, 0, 1};
+      if (source[i - 1] == kCR) return {{kLF, 0}, 1, 1};
+      return {{kCR, kLF}, 2, 1};
+    case kCR:
+      if (lfFollows) return {{kCR, 0}, 1, 1};
+      return {{kCR, kLF}, 2, 1};
+    default:
+      return {{byte, 0}, 1, 1};
+  }
+}
+
+}  // namespace
+
+uint32_t normLength(const uint8_t* source, uint32_t length) {
+  uint32_t total = 0;
+  for (uint32_t i = 0; i < length;) {
+    const NormStep step = normStep(source, length, i);
+    total += step.count;
+    i += step.taken;
+  }
+  return total;
+}
+
+void normCopy(uint8_t* target, const uint8_t* source, uint32_t length, uint32_t offset,
+              uint32_t count) {
+  uint8_t* out = target + offset;
+  uint32_t written = 0;
+  for (uint32_t i = 0; i < length && written < count;) {
+    const NormStep step = normStep(source, length, i);
+    for (uint8_t k = 0; k < step.count && written < count; ++k) out[written++] = step.bytes[k];
+    i += step.taken;
+  }
+}
