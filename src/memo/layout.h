@@ -10,21 +10,27 @@ struct Memo;
 // col + tabWidth - ((col + 1) mod tabWidth). A tab width below 1 counts as 1.
 int nextColumn(int col, uint8_t byte, int tabWidth);
 
-// The wrap width: nLineWidth, or nRight - nLeft when it is 0.
+// The wrap width: nLineWidth, or nRight - nLeft when it is 0. A width below 1
+// (negative ones included) fits no byte: lines then hold only blanks and line
+// ends, and any other byte makes no progress, so the table fills.
 int wrapWidth(const Memo& memo);
 
 // Rebuilds the line table from the locked text. delta 0 lays out from the top;
 // otherwise delta is the signed length change of the edit just made at the
-// cursor (nTextLen already updated, nTopLine + nWinRow still naming the
-// cursor's line before the edit) and the layout may work incrementally.
+// cursor (nTextLen already updated) and the layout works incrementally: after
+// a deletion nCursorPos must be the removed stretch's start, after an insertion
+// the insertion point or just past the inserted bytes, and the table the full
+// layout of the text before the edit. nTopLine + nWinRow are not used.
 // Returns the number of valid entries (lines + 1); nMaxLines + 2 means the text
-// needs more lines than allowed. Sets lRedrawAll.
+// needs more lines than allowed and every entry holds an offset. Sets lRedrawAll.
 uint32_t layout(Memo& memo, const uint8_t* text, int32_t delta);
 
-// Shortens the text to its first nMaxLines lines after layout returned
-// nMaxLines + 2 (dropping the CR LF that ended the last kept line).
+// After layout returned nMaxLines + 2: shortens the text to its first nMaxLines
+// lines, dropping the line end (CR LF, or a lone CR) that closed the last one
+// kept, and lays it out again, so the table is that of the shortened text.
 void cutToMaxLines(Memo& memo, const uint8_t* text);
 
 // Host operation QDSETLINEW, template "N,.N": returns the wrap width before the
-// call, or -1 when the new width would need more than nMaxLines lines.
+// call (0: the window's width), or -1 when the new width would need more than
+// nMaxLines lines, in which case width, table and screen stay as they were.
 void qdSetLineWidth(Memo& memo);

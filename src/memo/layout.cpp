@@ -1,0 +1,155 @@
+#include "memo/layout.h"
+
+#include "memo/memo.h"
+
+namespace {
+
+// Lines re-broken above the last line that starts before the first changed
+// byte: that line's predecessor can take a word from it or give one to it.
+constexpr uint32_t kResumeBack = 1;
+
+constexpr uint32_t kNeverInStep = 0xFFFFFFFFu;  // sync position of a full layout
+
+// Where one line ends: the next line's start, or the text end for the last line.
+struct LineBreak {
+  uint32_t next;  // start of the next line; the text length for the last line
+  bool last;      // the line runs to the end of the text
+};
+
+// Breaks the line that starts at s by the wrap rules: bytes fit while their end
+// column is at most width (none fits when width < 1); spaces at the wrap point
+// stay on the line however many; a word that does not fit moves to the next
+// line whole unless it is the line's only word, which is split where it stops
+// fitting; a CR, with its LF, ends the line. Looks at nothing before s.
+LineBreak lineBreak(const uint8_t* text, uint32_t len, uint32_t s, int width, int tabWidth) {
+  uint32_t p = s;
+  int col = 0;
+  while (p < len && text[p] != kCR) {
+    col = nextColumn(col, text[p], tabWidth);
+    if (col > width) break;
+    ++p;
+  }
+  while (p < len && text[p] == kSpace) ++p;
+  if (p < len && text[p] != kCR) {
+    const uint32_t stop = p;
+    while (p > s && text[p - 1] != kSpace && text[p - 1] != kTab) --p;
+    if (p == s) p = stop;
+  }
+  if (p >= len) return {len, true};
+  if (text[p] == kCR) {
+    ++p;
+    if (p < len && text[p] == kLF) ++p;
+  }
+  return {p, false};
+}
+
+// Adds delta to entry n and every entry after it up to the first kNoPos or the
+// table's end; returns the index where it stopped.
+uint32_t shiftTail(uint16_t* table, uint32_t size, uint32_t n, int32_t delta) {
+  for (; n < size && table[n] != kNoPos; ++n) table[n] = static_cast<uint16_t>(table[n] + delta);
+  return n;
+}
+
+// Lays lines out from the line starting at s, filling entries from n on.
+// When a line start s' >= syncFrom (before the text end) equals the old entry
+// at the same index plus delta, the rest of the text breaks as before, shifted:
+// the tail is shifted instead of recomputed. Returns the valid entry count.
+uint32_t layoutFrom(Memo& memo, const uint8_t* text, uint32_t n, uint32_t s, uint32_t syncFrom,
+                    int32_t delta) {
+  uint16_t* const table = memo.pLineTable;
+  const uint32_t size = memo.nMaxLines + 2u;
+  const uint32_t len = memo.nTextLen;
+  const int width = wrapWidth(memo);
+  const int tabWidth = memo.nTabWidth;
+  while (n < size) {
+    const LineBreak line = lineBreak(text, len, s, width, tabWidth);
+    if (line.last) {
+      table[n++] = static_cast<uint16_t>(len);
+      break;
+    }
+    if (line.next >= syncFrom && line.next < len && table[n] != kNoPos &&
+        static_cast<int32_t>(table[n]) + delta == static_cast<int32_t>(line.next)) {
+      return shiftTail(table, size, n, delta);
+    }
+    table[n++] = static_cast<uint16_t>(line.next);
+    s = line.next;
+  }
+  for (uint32_t i = n; i < size && table[i] != kNoPos; ++i) table[i] = kNoPos;
+  return n;
+}
+
+// Index of the first entry not below pos. Valid entries increase and kNoPos
+// (above every offset) fills the rest, so the table is sorted throughout.
+uint32_t firstEntryAtOrAfter(const uint16_t* table, uint32_t size, uint32_t pos) {
+  uint32_t lo = 0;
+  uint32_t hi = size;
+  while (lo < hi) {
+    const uint32_t mid = lo + (hi - lo) / 2;
+    if (table[mid] < pos) lo = mid + 1;
+    else hi = mid;
+  }
+  return lo;
+}
+
+}  // namespace
+
+int nextColumn(int col, uint8_t byte, int tabWidth) {
+  if (byte != kTab) return col + 1;
+  if (tabWidth < 1) tabWidth = 1;
+  return col + tabWidth - ((col + 1) % tabWidth);
+}
+
+int wrapWidth(const Memo& memo) {
+  if (memo.nLineWidth != 0) return memo.nLineWidth;
+  return static_cast<int>(memo.nRight) - static_cast<int>(memo.nLeft);
+}
+
+// The incremental path, after an edit whose first changed offset is c. The
+// edit is found from the cursor, not from nTopLine + nWinRow (stale after a
+// block was replaced above the cursor's line): a deletion leaves the cursor on
+// c; an insertion of delta bytes leaves it on c or c + delta. The result is the
+// table a full layout gives, provided the old table was the full layout of the
+// text before the edit, for two reasons:
+//
+// 1. Breaking the line at entry i looks at no offset beyond entry i + 2 (tests
+//    against the text end included). When the scan stops on a blank or a CR,
+//    looking ends where the next line starts (or on the LF it takes). When it
+//    stops inside a word, the word starts line i + 1 and fits there up to the
+//    stop, so line i + 1 ends at the stop or later. So with t the last line
+//    starting before c, the lines before t - 1 look at unchanged bytes only
+//    and keep their breaks: the layout resumes at line t - 1.
+// 2. A break depends only on the line's start and the bytes after it. A new
+//    line start s' past the edited bytes that equals old entry n + delta opens
+//    the same remaining text that old line n did, so every later line breaks
+//    as before, shifted by delta, and at the same index.
+uint32_t layout(Memo& memo, const uint8_t* text, int32_t delta) {
+  memo.lRedrawAll = 1;
+  uint16_t* const table = memo.pLineTable;
+  if (delta == 0) {
+    table[0] = 0;
+    return layoutFrom(memo, text, 1, 0, kNeverInStep, 0);
+  }
+  const uint32_t size = memo.nMaxLines + 2u;
+  const uint32_t cursor = memo.nCursorPos < memo.nTextLen ? memo.nCursorPos : memo.nTextLen;
+  const uint32_t editLow =
+      delta > 0 ? (cursor > static_cast<uint32_t>(delta) ? cursor - delta : 0) : cursor;
+  const uint32_t syncFrom = delta > 0 ? cursor + delta : cursor;
+  // Entries before `below` are line starts before editLow; t is below - 1.
+  const uint32_t below = firstEntryAtOrAfter(table, size, editLow);
+  const uint32_t resume = below > kResumeBack + 1 ? below - 1 - kResumeBack : 0;
+  table[0] = 0;
+  return layoutFrom(memo, text, resume + 1, table[resume], syncFrom, delta);
+}
+
+// The line end that closed the last kept line goes with the lines after it:
+// a CR LF, or a lone CR (a text cut at capacity right after it), which would
+// otherwise open one more, empty, line. A fresh full layout then makes the
+// table that of the shortened text also where a width below 1 filled it with
+// empty lines.
+void cutToMaxLines(Memo& memo, const uint8_t* text) {
+  uint16_t end = memo.pLineTable[memo.nMaxLines];
+  if (end >= 2 && text[end - 1] == kLF) end = static_cast<uint16_t>(end - 2);
+  else if (end >= 1 && text[end - 1] == kCR) end = static_cast<uint16_t>(end - 1);
+  memo.nTextLen = end;
+  layout(memo, text, 0);
+}
