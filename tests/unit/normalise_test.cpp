@@ -85,7 +85,7 @@ TEST(Normalise, CountCutInsideALineEndWritesOnlyTheCr) {
   EXPECT_EQ(show(copyOut("ab", 0, 0)), "");
 }
 
-// Random strings over the special bytes, NUL and two letters.
+// Random strings over tab, LF, CR, space, soft return, NUL and two letters.
 std::string randomSource(std::mt19937& rng, size_t maxLength) {
   static const uint8_t kAlphabet[] = {9, 10, 13, 32, 141, 0, 'a', 'b'};
   std::string s(rng() % (maxLength + 1), '\0');
