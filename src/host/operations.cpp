@@ -8,6 +8,7 @@
 #include "mark/block.h"
 #include "mark/bookmark.h"
 #include "display/window.h"
+#include "state/saved.h"
 #include "state/search.h"
 #include "nav/lines.h"
 #include "nav/columns.h"
@@ -79,6 +80,8 @@ const HostOperation kHostOperations[] = {
     memoOp("QDDISPBEGI", "N", qdDispBegin),
     memoOp("QDDISPEND", "N", qdDispEnd),
     memoOp("QDDISPCOUN", "N", qdDispCount),
+    memoOp("QDSAVEMEMO", "N", qdSaveMemo),
+    memoOp("QDRESTMEMO", "N,C", qdRestMemo),
     memoOp("QDSEARCH", "N,C,.L,.L,.L", qdSearch),
     // lines, pages, scrolling and the column tracker
     memoOp("QDDOWN", "N,.N", qdDown),
