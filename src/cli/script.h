@@ -1,0 +1,36 @@
+// The script runner's engine: a small subset of the Clipper language, one
+// statement per line, that calls the library's operations through the
+// application API and prints what it finds.
+#pragma once
+
+#include <cstddef>
+#include <stdexcept>
+#include <string_view>
+
+namespace qadrel::cli {
+
+// Exit statuses of a run.
+enum : int {
+  kStatusOk = 0,
+  kStatusScriptError = 2,  // syntax, unknown name, unassigned variable, types
+  kStatusInternal = 3,     // set by the runtime when it ends the program
+};
+
+// Limits that keep any input, however hostile, from exhausting the process.
+constexpr size_t kMaxStringLength = size_t{1} << 20;  // bytes in one string value
+constexpr size_t kMaxArraySize = size_t{1} << 20;     // elements plus string bytes of one array value
+constexpr int kMaxNesting = 64;                       // parentheses, calls and arrays, also in values
+
+// A script error: the line being run stops, the message is shown with the
+// file and line, and the run ends with kStatusScriptError.
+class ScriptError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Runs the script text, reporting errors as fileName(LINE); returns the exit
+// status (kStatusOk or kStatusScriptError). Output goes to stdout, script
+// errors to stderr. Never crashes, whatever the text holds.
+int runScript(std::string_view text, std::string_view fileName);
+
+}  // namespace qadrel::cli

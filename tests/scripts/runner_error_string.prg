@@ -1,0 +1,5 @@
+* A string literal must end on its own line.
+? "ok"
+
+? "unterminated
+"
