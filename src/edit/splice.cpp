@@ -1,0 +1,198 @@
+#include "edit/splice.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+#include "host/frame.h"
+#include "host/host.h"
+#include "mark/anchor.h"
+#include "memo/layout.h"
+#include "memo/memo.h"
+
+namespace {
+
+constexpr uint16_t kLocalCopy = 256;  // removed bytes kept on the stack up to this many
+
+// Cursor, window row and marks as they stand, to put back when the line
+// limit takes an edit back.
+struct MarkSnapshot {
+  uint16_t cursor;                          // nCursorPos
+  int16_t winRow;                           // nWinRow
+  uint16_t bookmarks[kBookmarkCount];       // aBookmarks
+  uint16_t anchorPos[kAnchorCount];         // aAnchorPos
+  int16_t anchorType[kAnchorCount];         // aAnchorType
+};
+
+MarkSnapshot takeSnapshot(const Memo& memo) {
+  MarkSnapshot snap;
+  snap.cursor = memo.nCursorPos;
+  snap.winRow = memo.nWinRow;
+  std::copy(std::begin(memo.aBookmarks), std::end(memo.aBookmarks), snap.bookmarks);
+  std::copy(std::begin(memo.aAnchorPos), std::end(memo.aAnchorPos), snap.anchorPos);
+  std::copy(std::begin(memo.aAnchorType), std::end(memo.aAnchorType), snap.anchorType);
+  return snap;
+}
+
+void putBack(Memo& memo, const MarkSnapshot& snap) {
+  memo.nCursorPos = snap.cursor;
+  memo.nWinRow = snap.winRow;
+  std::copy(std::begin(snap.bookmarks), std::end(snap.bookmarks), memo.aBookmarks);
+  std::copy(std::begin(snap.anchorPos), std::end(snap.anchorPos), memo.aAnchorPos);
+  std::copy(std::begin(snap.anchorType), std::end(snap.anchorType), memo.aAnchorType);
+}
+
+// Moves pos back by count, but not to before floor.
+uint16_t moveBack(uint16_t pos, uint16_t count, uint16_t floor) {
+  int32_t moved = static_cast<int32_t>(pos) - count;
+  return moved < floor ? floor : static_cast<uint16_t>(moved);
+}
+
+// True when entry now is entry old moved by delta.
+bool shiftedBy(uint16_t now, uint16_t old, int32_t delta) {
+  return static_cast<int32_t>(old) + delta == static_cast<int32_t>(now);
+}
+
+// The line holding pos: the first line whose end lies beyond it, or the last
+// line for pos at the end of the text. Valid entries rise and the kNoPos
+// entries after them lie above every offset, so a binary search finds it.
+uint16_t lineHolding(const Memo& memo, uint16_t pos) {
+  const uint16_t* table = memo.pLineTable;
+  const uint16_t* end = table + memo.nMaxLines + 2;
+  const uint16_t* after = std::upper_bound(table + 1, end, pos);
+  int line = static_cast<int>(after - table) - 1;
+  if ((after == end || *after == kNoPos) && line > 0) --line;
+  return static_cast<uint16_t>(line);
+}
+
+}  // namespace
+
+uint16_t spliceText(Memo& memo, uint16_t nDelete, uint16_t nInsert, uint8_t* text,
+                    const uint8_t* source, uint16_t pos) {
+  if (nDelete > 0) {
+    if (nDelete > memo.nTextLen) nDelete = memo.nTextLen;
+    if (static_cast<uint32_t>(pos) + nDelete > memo.nTextLen) hostInternalError(kFaultDeleteRange);
+    std::memmove(text + pos, text + pos + nDelete, memo.nTextLen - pos - nDelete);
+    memo.nTextLen = static_cast<uint16_t>(memo.nTextLen - nDelete);
+  }
+  uint16_t room = static_cast<uint16_t>(memo.nBuffSize - memo.nTextLen);
+  if (nInsert > room) nInsert = room;
+  if (nInsert > 0) {
+    if (pos > memo.nTextLen) hostInternalError(kFaultInsertPos);
+    std::memmove(text + pos + nInsert, text + pos, memo.nTextLen - pos);
+    if (source != nullptr) std::memcpy(text + pos, source, nInsert);
+    memo.nTextLen = static_cast<uint16_t>(memo.nTextLen + nInsert);
+  }
+  memo.lChanged = 1;
+  return static_cast<uint16_t>(nDelete > nInsert ? nDelete - nInsert : nInsert - nDelete);
+}
+
+void shiftBookmarks(Memo& memo, int32_t delta) {
+  const int32_t cursor = memo.nCursorPos;
+  for (uint16_t& mark : memo.aBookmarks) {
+    if (mark == kNoPos || mark <= cursor) continue;
+    int32_t moved = mark + delta;
+    if (delta < 0 && moved < cursor) moved = cursor;
+    mark = static_cast<uint16_t>(moved);
+  }
+}
+
+void followInsertion(Memo& memo, uint16_t count) {
+  shiftBookmarks(memo, count);
+  uint16_t& top = memo.aAnchorPos[0];
+  if (top != kNoPos && top > memo.nCursorPos) top = static_cast<uint16_t>(top + count);
+}
+
+// An anchor the insertion rule moved lies beyond the insertion point; one it
+// left alone lies at or before it.
+void followUndo(Memo& memo, uint16_t count) {
+  shiftBookmarks(memo, -static_cast<int32_t>(count));
+  uint16_t& top = memo.aAnchorPos[0];
+  if (top != kNoPos && top > memo.nCursorPos) top = static_cast<uint16_t>(top - count);
+}
+
+void followRemoval(Memo& memo, uint16_t count) {
+  const uint16_t cursor = memo.nCursorPos;
+  for (uint16_t& anchor : memo.aAnchorPos) {
+    if (anchor == kNoPos) break;
+    if (anchor > cursor) anchor = moveBack(anchor, count, cursor);
+  }
+  shiftBookmarks(memo, -static_cast<int32_t>(count));
+}
+
+// The removed bytes are copied first (on the stack when few, so that the
+// deletions of typing allocate nothing), to be spliced back if the layout
+// finds the text over the line limit.
+Removed removeText(Memo& memo, uint8_t* text, uint16_t pos, uint16_t count, bool popTop, bool rowOnly) {
+  const MarkSnapshot snap = takeSnapshot(memo);
+  uint8_t local[kLocalCopy];
+  uint8_t* copy = count <= kLocalCopy ? local : static_cast<uint8_t*>(hostAlloc(count));
+  std::memcpy(copy, text + pos, count);
+  memo.nCursorPos = pos;
+  followRemoval(memo, count);
+  if (popTop) popAnchor(memo);
+  Removed done{spliceText(memo, count, 0, text, nullptr, pos), false};
+  if (done.count > 0) {
+    seatCursorLine(memo);
+    RowMemory before = rememberRow(memo);
+    before.usable = before.usable && rowOnly;
+    const int32_t delta = -static_cast<int32_t>(done.count);
+    if (layout(memo, text, delta) > memo.nMaxLines + 1u) {
+      spliceText(memo, 0, done.count, text, copy, pos);
+      putBack(memo, snap);
+      layout(memo, text, 0);
+      done = {0, true};
+    } else {
+      paintRowOnly(memo, before, delta);
+    }
+  }
+  if (copy != local) hostFree(copy);
+  return done;
+}
+
+uint32_t wholePairs(const Memo& memo, const uint8_t* text, uint32_t pos, uint32_t count) {
+  uint32_t end = pos + count;
+  if (end >= 1 && end < memo.nTextLen && text[end - 1] == kCR && text[end] == kLF) return count + 1;
+  return count;
+}
+
+void seatCursorLine(Memo& memo) {
+  uint16_t line = lineHolding(memo, memo.nCursorPos);
+  memo.nWinRow = static_cast<int16_t>(line - memo.nTopLine);
+}
+
+RowMemory rememberRow(const Memo& memo) {
+  RowMemory row{};
+  row.line = cursorLine(memo);
+  row.usable = memo.lRedrawAll == 0 && memo.aAnchorPos[0] == kNoPos &&
+               static_cast<uint32_t>(row.line) + 2 <= memo.nMaxLines + 1u;
+  if (!row.usable) return row;
+  const uint16_t* table = memo.pLineTable;
+  row.entry[0] = row.line > 0 ? table[row.line - 1] : 0;
+  for (int i = 0; i < 3; ++i) row.entry[i + 1] = table[row.line + i];
+  return row;
+}
+
+// Breaking a line reads no byte beyond the start of the line after next, so
+// the edit inside `line` can move entries line - 1 and line but none above
+// them; the lines from line + 1 on, starting at their old offsets moved by
+// delta, hold the old text moved by delta and break as before. So when
+// entries line - 1 and line are unchanged, entries line + 1 and line + 2
+// moved by delta (or still the end of the table) and the cursor is on line,
+// only that line's row shows other bytes.
+void paintRowOnly(Memo& memo, const RowMemory& before, int32_t delta) {
+  if (!before.usable || memo.nDispCount != 0 || memo.aAnchorPos[0] != kNoPos) return;
+  const uint16_t* table = memo.pLineTable;
+  const uint16_t line = before.line;
+  if (line > 0 && table[line - 1] != before.entry[0]) return;
+  if (table[line] != before.entry[1]) return;
+  if (before.entry[2] == kNoPos || !shiftedBy(table[line + 1], before.entry[2], delta)) return;
+  bool wasLast = before.entry[3] == kNoPos;
+  if (wasLast ? table[line + 2] != kNoPos : !shiftedBy(table[line + 2], before.entry[3], delta)) {
+    return;
+  }
+  uint16_t cursor = memo.nCursorPos;
+  bool onLine = cursor >= table[line] &&
+                (cursor < table[line + 1] || (wasLast && cursor == memo.nTextLen));
+  if (onLine) memo.lRedrawAll = 0;
+}

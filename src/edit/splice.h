@@ -1,0 +1,69 @@
+// The one primitive that changes the text's length, the rules by which
+// bookmarks and anchors follow an insertion, a removal and the undo of an
+// insertion at the cursor, and the cursor-line upkeep around a re-layout.
+#pragma once
+
+#include <cstdint>
+
+#include "memo/memo.h"
+
+// Removes nDelete bytes at pos (a count above nTextLen is cut to nTextLen),
+// then opens nInsert bytes there (cut to the free room) and copies them from
+// source unless it is null. Sets lChanged; returns |removed - inserted|. A
+// stretch outside the text (16156) or a point past its end (16157) ends the program.
+uint16_t spliceText(Memo& memo, uint16_t nDelete, uint16_t nInsert, uint8_t* text,
+                    const uint8_t* source, uint16_t pos);
+
+// Moves the bookmarks that lie after the cursor by delta; when delta is
+// negative none moves to before the cursor. Bookmarks at the cursor stay.
+void shiftBookmarks(Memo& memo, int32_t delta);
+
+// The insertion rule for count bytes going in at the cursor: the bookmarks
+// after it, and the top anchor when it lies after it, move on by count.
+void followInsertion(Memo& memo, uint16_t count);
+// Undo of an insertion of count bytes at the cursor: every bookmark and the
+// top anchor go back to where they were before followInsertion.
+void followUndo(Memo& memo, uint16_t count);
+// The removal rule for count bytes going at the cursor: every anchor in use
+// and every bookmark after it moves back by count, none to before the cursor.
+void followRemoval(Memo& memo, uint16_t count);
+
+// What removeText did.
+struct Removed {
+  uint16_t count;  // bytes removed; 0 when nothing was removed or it was all put back
+  bool refused;    // the line limit made the removal be put back
+};
+
+// Removes count bytes at pos (count <= nTextLen - pos) with the cursor moved
+// to pos and the removal rule applied (popTop also pops the top anchor, as a
+// removed block does), then lays the lines out with the cursor's line
+// current; rowOnly as for paintRowOnly. When the shorter text would need more
+// than nMaxLines lines (a word that wraps anew can make it so), bytes,
+// marks, cursor and table are put back as they were.
+Removed removeText(Memo& memo, uint8_t* text, uint16_t pos, uint16_t count, bool popTop, bool rowOnly);
+
+// count, plus one when a stretch of count bytes at pos would end between a
+// CR and its LF (so that removing it never leaves a lone LF).
+uint32_t wholePairs(const Memo& memo, const uint8_t* text, uint32_t pos, uint32_t count);
+
+// Makes nTopLine + nWinRow name the line that holds the cursor in the current
+// line table, without scrolling: nWinRow may lie outside the window until the
+// next redraw places it.
+void seatCursorLine(Memo& memo);
+
+// What a re-layout needs to know afterwards to tell whether an edit changed
+// the cursor's row alone: the cursor's line and the entries around it.
+struct RowMemory {
+  uint16_t line;      // the cursor's line before the edit
+  uint16_t entry[4];  // line-table entries line - 1 .. line + 2 before the edit
+  bool usable;        // no block, no whole-window redraw already pending
+};
+
+// Takes the RowMemory of the cursor's line (current as nTopLine + nWinRow)
+// before the layout of an edit.
+RowMemory rememberRow(const Memo& memo);
+// After the layout of an edit of delta bytes and the cursor's placement: when
+// the cursor stays on its line and every other line shows the same bytes as
+// before, withdraws the layout's whole-window request so that the redraw
+// paints the cursor's row alone. Does nothing while display is suspended.
+void paintRowOnly(Memo& memo, const RowMemory& before, int32_t delta);
