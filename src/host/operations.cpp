@@ -13,6 +13,9 @@
 #include "nav/lines.h"
 #include "nav/columns.h"
 #include "nav/words.h"
+#include "edit/delete.h"
+#include "edit/insert.h"
+#include "edit/keys.h"
 
 namespace {
 
@@ -105,6 +108,17 @@ const HostOperation kHostOperations[] = {
     memoOp("QDWORDEND", "N", qdWordEnd),
     memoOp("QDWORDBEGI", "N", qdWordBegin),
     plainOp("QDSETWORDD", ".C", qdSetWordDelim),
+    // editing
+    memoOp("QDAPPLYKEY", "N,N", qdApplyKey),
+    memoOp("QDSETINSER", "N,.L", qdSetInsert),
+    memoOp("QDBACKSPAC", "N", qdBackSpace),
+    memoOp("QDDELETE", "N,.N", qdDelete),
+    memoOp("QDDELEOL", "N", qdDelEOL),
+    memoOp("QDDELLINE", "N", qdDelLine),
+    memoOp("QDDELWORDR", "N,.L", qdDelWordRight),
+    memoOp("QDDELWORDL", "N,.L", qdDelWordLeft),
+    memoOp("QDINSERTTE", "N,C", qdInsertText),
+    memoOp("QDSETTEXT", "N,C", qdSetText),
 };
 
 const int kHostOperationCount = sizeof kHostOperations / sizeof kHostOperations[0];

@@ -1,0 +1,182 @@
+#include "edit/keys.h"
+
+#include <algorithm>
+
+#include "display/render.h"
+#include "edit/splice.h"
+#include "host/host.h"
+#include "mark/anchor.h"
+#include "memo/layout.h"
+#include "memo/memo.h"
+#include "nav/columns.h"
+#include "nav/lines.h"
+
+namespace {
+
+constexpr uint8_t kLineBreak[2] = {kCR, kLF};
+
+bool replacedByTyping(int16_t type) { return type == kBlockReplace || type == kBlockReplaceIncl; }
+
+// Where column col lies between two tab stops: col mod width, never negative.
+int columnInStop(int col, int width) { return (col % width + width) % width; }
+
+// Inserts the key's bytes (CR LF for Enter) at the cursor and lays the lines
+// out; takes them back when the text then needs too many lines. A full
+// buffer inserts nothing but still lays the lines out from the top.
+int16_t insertKey(Memo& memo, uint8_t* text, int16_t key) {
+  const uint16_t count = key == kKeyEnter ? 2 : 1;
+  if (static_cast<uint32_t>(memo.nTextLen) + count > memo.nBuffSize) {
+    layout(memo, text, 0);
+    return kKeyNothing;
+  }
+  const uint8_t single = static_cast<uint8_t>(key);
+  const uint8_t* source = key == kKeyEnter ? kLineBreak : &single;
+  followInsertion(memo, count);
+  const RowMemory before = rememberRow(memo);
+  const uint16_t added = spliceText(memo, 0, count, text, source, memo.nCursorPos);
+  memo.nCursorPos = static_cast<uint16_t>(memo.nCursorPos + added);
+  if (layout(memo, text, added) > memo.nMaxLines + 1u) {
+    memo.nCursorPos = static_cast<uint16_t>(memo.nCursorPos - count);
+    followUndo(memo, count);
+    spliceText(memo, count, 0, text, nullptr, memo.nCursorPos);
+    layout(memo, text, 0);
+    return kKeyLineLimit;
+  }
+  paintRowOnly(memo, before, added);
+  return static_cast<int16_t>(added);
+}
+
+// Tab in overwrite mode: the cursor moves towards the next tab stop, every
+// byte counting as one column, stopping after a TAB or on a CR.
+int16_t overwriteTab(Memo& memo, const uint8_t* text) {
+  if (memo.nCursorPos >= memo.nTextLen || text[memo.nCursorPos] == kCR) return kKeyNothing;
+  const int width = memo.nTabWidth < 1 ? 1 : memo.nTabWidth;
+  const int col = memo.nWinCol + memo.nLeftCol;
+  int steps = width - columnInStop(col, width) - 1;
+  if (steps == 0) {
+    ++memo.nCursorPos;
+    steps = width - columnInStop(col + 1, width) - 1;
+  }
+  for (; steps > 0 && memo.nCursorPos < memo.nTextLen; --steps) {
+    uint8_t byte = text[memo.nCursorPos];
+    if (byte == kCR) break;
+    ++memo.nCursorPos;
+    if (byte == kTab) break;
+  }
+  return kKeyApplied;
+}
+
+// Enter in overwrite mode: the cursor goes to the start of the next line.
+int16_t overwriteEnter(Memo& memo) {
+  const uint16_t line = cursorLine(memo);
+  if (memo.pLineTable[line + 2] == kNoPos) return kKeyNothing;
+  lineHome(memo);
+  lineDown(memo, 1, false);
+  return kKeyApplied;
+}
+
+// Replacing one byte by another moves a line break only when one of them is
+// a blank or a tab: every other byte is one column wide and no break point
+// (a CR is never replaced, a TAB never typed over a byte).
+bool mayMoveBreak(uint8_t old, uint8_t byte) { return old == kSpace || old == kTab || byte == kSpace; }
+
+// Lays the lines out after the byte at pos gives way to byte, as the removal
+// of the old byte and the insertion of the new one, each laid out
+// incrementally near the cursor (from the top when the text without the byte
+// would need too many lines). Returns the last layout's result.
+uint32_t layoutReplaced(Memo& memo, uint8_t* text, uint16_t pos, uint8_t byte) {
+  memo.nCursorPos = pos;
+  spliceText(memo, 1, 0, text, nullptr, pos);
+  const bool fits = layout(memo, text, -1) <= memo.nMaxLines + 1u;
+  spliceText(memo, 0, 1, text, &byte, pos);
+  return layout(memo, text, fits ? 1 : 0);
+}
+
+// Overwrite typing: the byte at the cursor becomes the key and the cursor
+// steps over it. When that can move a break the lines are laid out again, and
+// a text that would then need too many lines gets its old byte back. Only
+// the cursor's row is repainted while the cursor stays on its line and no
+// other line changed.
+int16_t overwriteByte(Memo& memo, uint8_t* text, int16_t key) {
+  const uint16_t pos = memo.nCursorPos;
+  const uint8_t old = text[pos];
+  const uint8_t byte = static_cast<uint8_t>(key);
+  const RowMemory before = rememberRow(memo);
+  if (!mayMoveBreak(old, byte)) {
+    text[pos] = byte;
+    memo.lRedrawAll = 1;
+  } else if (layoutReplaced(memo, text, pos, byte) > memo.nMaxLines + 1u) {
+    text[pos] = old;
+    layout(memo, text, 0);
+    return kKeyLineLimit;
+  }
+  memo.nCursorPos = static_cast<uint16_t>(pos + 1);
+  paintRowOnly(memo, before, 0);
+  return kKeyApplied;
+}
+
+// Overwrite mode: Tab and Enter move the cursor, any other key replaces the
+// byte at the cursor.
+int16_t overwriteKey(Memo& memo, uint8_t* text, int16_t key) {
+  int16_t result = kKeyApplied;
+  if (key == kKeyTab) {
+    result = overwriteTab(memo, text);
+  } else if (key == kKeyEnter) {
+    result = overwriteEnter(memo);
+  } else {
+    result = overwriteByte(memo, text, key);
+  }
+  if (result != kKeyNothing) memo.lChanged = 1;
+  return result;
+}
+
+// The key after the block replacement: overwrite mode turns into insertion
+// at the end of the text and on a CR (but for Enter); Tab keeps overwriting.
+int16_t typeKey(Memo& memo, uint8_t* text, int16_t key) {
+  bool insert = memo.lInsert != 0;
+  if (!insert && key != kKeyTab) {
+    const bool atEnd = memo.nCursorPos >= memo.nTextLen;
+    if (atEnd || (text[memo.nCursorPos] == kCR && key != kKeyEnter)) insert = true;
+  }
+  return insert ? insertKey(memo, text, key) : overwriteKey(memo, text, key);
+}
+
+}  // namespace
+
+// The scroll-into-view after the removal makes line, row and column those of
+// the block's first byte, which the incremental layout of the insertion and
+// the Tab and Enter moves of overwrite mode read.
+bool replaceBlock(Memo& memo, uint8_t* text) {
+  if (memo.aAnchorPos[0] == kNoPos || !replacedByTyping(memo.aAnchorType[0])) return true;
+  const uint16_t length = blockLength(memo);
+  const uint16_t start = std::min(memo.nCursorPos, memo.aAnchorPos[0]);
+  const uint16_t count = static_cast<uint16_t>(wholePairs(memo, text, start, length));
+  if (removeText(memo, text, start, count, true, false).refused) return false;
+  memo.lRedrawAll = 1;
+  scrollToCursor(memo, text);
+  return true;
+}
+
+int16_t applyKey(Memo& memo, int16_t key) {
+  uint8_t* text = static_cast<uint8_t*>(vmLock(memo.hText));
+  const int16_t result =
+      replaceBlock(memo, text) ? typeKey(memo, text, key) : static_cast<int16_t>(kKeyLineLimit);
+  if (result != kKeyNothing) memoRedraw(memo);
+  trackerUpdate(memo);
+  vmUnlock(memo.hText);
+  return result;
+}
+
+void qdApplyKey(Memo& memo) {
+  const int32_t key = hostArgLong(2);
+  if (key < 0 || key > kKeyMax || key == kKeyLineFeed || key == kKeySoftReturn) {
+    hostReturnInt(kKeyRefused);
+    return;
+  }
+  hostReturnInt(applyKey(memo, static_cast<int16_t>(key)));
+}
+
+void qdSetInsert(Memo& memo) {
+  hostReturnLogical(memo.lInsert != 0);
+  if (hostArgType(2) & kHostLogical) memo.lInsert = hostArgLogical(2) ? 1 : 0;
+}

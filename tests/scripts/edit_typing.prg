@@ -1,0 +1,35 @@
+// Typing seen from the application: insert and overwrite mode, Enter and Tab,
+// the buffer and line limits, refused codes and what the window shows.
+h := qdCreate(0, 0, 3, 19, "ab" + Chr(13) + Chr(10) + "cd", 12, 3)
+qdGoto(h, 1, 2)
+? qdApplyKey(h, 88), qdGetText(h), qdLinePos(h), qdColPos(h)
+? qdApplyKey(h, 13), qdGetText(h), qdLineCount(h), qdLinePos(h), qdColPos(h)
+? ScreenRow(0, 0, 19), ScreenRow(1, 0, 19), ScreenRow(2, 0, 19), Row(), Col()
+// the line limit takes an Enter back; the buffer refuses what does not fit
+? qdApplyKey(h, 13), qdGetText(h), qdLineCount(h)
+? qdApplyKey(h, 9), qdApplyKey(h, 89), qdApplyKey(h, 90), qdTextLen(h), qdBuffSize(h)
+? qdApplyKey(h, 65), qdGetText(h)
+// codes that are never typed
+? qdApplyKey(h, 10), qdApplyKey(h, 141), qdApplyKey(h, 256), qdApplyKey(h, -1), qdGetText(h)
+// overwrite mode: replaces, but inserts before a CR and at the end
+? qdSetInsert(h, .F.), qdSetInsert(h)
+qdGoTop(h)
+? qdApplyKey(h, 49), qdApplyKey(h, 50), qdGetText(h)
+qdDestroy(h)
+h := qdCreate(0, 0, 3, 19, "abcdefgh" + Chr(13) + Chr(10) + "ab", 100, 10)
+qdSetInsert(h, .F.)
+? qdApplyKey(h, 9), qdColPos(h), qdApplyKey(h, 9), qdColPos(h), qdApplyKey(h, 9), qdColPos(h)
+? qdApplyKey(h, 13), qdLinePos(h), qdColPos(h), qdApplyKey(h, 13), qdLinePos(h), qdColPos(h)
+qdEnd(h)
+? qdApplyKey(h, 13), qdGetText(h), qdLinePos(h)
+? qdApplyKey(h), qdApplyKey(h, "a"), qdApplyKey(99, 65), qdSetInsert(h, 1)
+qdDestroy(h)
+// typing over a block of type 3 replaces it; one that ends on a CR takes its LF
+h := qdCreate(0, 0, 3, 19, "ab" + Chr(13) + Chr(10) + "cd", 100, 10)
+qdBlockOn(h, 3)
+qdEnd(h)
+? qdBlockSize(h), qdApplyKey(h, 88), qdGetText(h), qdIsBlock(h), qdLineCount(h), qdColPos(h)
+qdBlockOn(h, 0)
+qdEnd(h)
+? qdApplyKey(h, 89), qdGetText(h), qdIsBlock(h), qdBlockSize(h)
+qdDestroy(h)
