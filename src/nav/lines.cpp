@@ -63,13 +63,20 @@ uint16_t seatUp(const Memo& memo, const uint8_t* text, uint32_t k, int want) {
   return offLineFeed(memo, text, static_cast<uint16_t>(pos));
 }
 
-// Moves down lines lines (up when negative). Counts beyond 32767 either way
-// are cut to it, which already reaches past every line limit.
-void moveLines(Memo& memo, int32_t lines) {
-  if (lines >= 0) {
-    lineDown(memo, static_cast<int16_t>(lines > INT16_MAX ? INT16_MAX : lines), false);
+// Moves count lines down (down true) or up; a negative count moves the other
+// way. Counts beyond 32767 are cut to it, which already reaches past every
+// line limit. A count of 0 keeps the direction asked for: up then re-seats
+// the cursor and redraws, down does nothing.
+void moveLines(Memo& memo, int32_t count, bool down) {
+  if (count < 0) {
+    count = -count;
+    down = !down;
+  }
+  const int16_t n = static_cast<int16_t>(count > INT16_MAX ? INT16_MAX : count);
+  if (down) {
+    lineDown(memo, n, false);
   } else {
-    lineUp(memo, static_cast<int16_t>(-lines > INT16_MAX ? INT16_MAX : -lines), false);
+    lineUp(memo, n, false);
   }
 }
 
@@ -120,9 +127,9 @@ void lineUp(Memo& memo, int16_t count, bool keep) {
   memoRedraw(memo);
 }
 
-void qdDown(Memo& memo) { moveLines(memo, countArg()); }
+void qdDown(Memo& memo) { moveLines(memo, countArg(), true); }
 
-void qdUp(Memo& memo) { moveLines(memo, -static_cast<int32_t>(countArg())); }
+void qdUp(Memo& memo) { moveLines(memo, countArg(), false); }
 
 void qdPageDown(Memo& memo) { lineDown(memo, static_cast<int16_t>(memo.nBottom - memo.nTop + 1), true); }
 
