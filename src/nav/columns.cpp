@@ -120,8 +120,11 @@ void qdGoto(Memo& memo) {
   const int16_t col = hostArgInt(3);
   const int32_t line0 = line > 0 ? line - 1 : line;
   const int32_t col0 = col > 0 ? col - 1 : col;
-  if (memo.nTextLen == 0 || line0 < 0 || col0 < 0) return;
   const uint8_t* text = lockText(memo);
+  if (memo.nTextLen == 0 || line0 < 0 || col0 < 0) {
+    vmUnlock(memo.hText);
+    return;
+  }
   uint32_t k = std::min<uint32_t>(static_cast<uint32_t>(line0), memo.nMaxLines);
   while (k > 0 && !lineExists(memo, k)) --k;
   const int32_t c = gotoColumn(memo, k, line0, col0);

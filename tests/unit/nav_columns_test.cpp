@@ -146,7 +146,11 @@ TEST(Goto, NegativeTargetsAndEmptyMemosChangeAndDrawNothing) {
     seat(m, static_cast<uint16_t>(c.text.size()));
     m->nWantCol = kStaleWant;
     const std::string what = "qdGoto(" + std::to_string(c.line) + ", " + std::to_string(c.col) + ")";
-    EXPECT_FALSE(paints(m, "qdGoto", {N(c.line), N(c.col)})) << what;
+    qadrel::runtime::traceStart();
+    m.call("qdGoto", {N(c.line), N(c.col)});
+    const std::string h = std::to_string(m->hText);
+    EXPECT_EQ(qadrel::runtime::traceStop(), (std::vector<std::string>{"vmLock " + h, "vmUnlock " + h}))
+        << what << ": the text is locked first, then released with nothing drawn";
     EXPECT_EQ(m->nCursorPos, c.text.size()) << what;
     EXPECT_EQ(m->nWantCol, kStaleWant) << what;
     expectSound(*m, what);
