@@ -71,7 +71,7 @@ void qdBackSpace(Memo& memo) {
 void qdDelete(Memo& memo) {
   int32_t count = kDeleteAtCursor;
   if (hostArgType(2) & kHostNumeric) {
-    count = hostArgLong(2);
+    count = hostArgInt(2);
     if (count < 0) {
       raiseError(kErrArgument, currentOperation());
       return;

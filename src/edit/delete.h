@@ -18,8 +18,8 @@ constexpr int32_t kDeleteAtCursor = -2;   // the marked block, else the characte
 // and bookmarks follow; then layout, redraw and column-tracker update.
 void deleteText(Memo& memo, int32_t count);
 
-// Host operations, none with a result: QDBACKSPAC "N", QDDELETE "N,.N" (a
-// negative count raises 7202), QDDELEOL "N", QDDELLINE "N", QDDELWORDR "N,.L"
+// Host operations, none with a result: QDBACKSPAC "N", QDDELETE "N,.N" (the
+// count read as 16 bits; a negative one raises 7202), QDDELEOL "N", QDDELLINE "N", QDDELWORDR "N,.L"
 // and QDDELWORDL "N,.L" (by words when the logical is absent or true, else
 // to the word's end or beginning).
 void qdBackSpace(Memo& memo);
