@@ -1,0 +1,380 @@
+// The renderer and the block's extent against a plain, step-by-step model of
+// them, on random texts, windows (some partly off the screen), tab widths, pan
+// steps, scroll positions, keep-row flags and blocks of every type. The model
+// walks the line table from the top, works out the whole window and never
+// clips, so it checks the renderer's shortcuts (the binary search for the
+// cursor's line, painting only the cells on the screen) as well as its rules.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "display/render.h"
+#include "host/host.h"
+#include "mark/anchor.h"
+#include "memo/check.h"
+#include "memo/memo.h"
+#include "runtime/runtime.h"
+#include "support.h"
+
+using namespace testing_support;
+
+namespace {
+
+constexpr int kScreenRows = 25;
+constexpr int kScreenCols = 80;
+constexpr uint8_t kLF = 10;
+
+// A window's worth of cells: characters, and colours as 'T' (text colour),
+// 'B' (block colour) or '?' (anything else, such as what was there before).
+struct Grid {
+  std::vector<std::string> chars;
+  std::vector<std::string> colours;
+};
+
+// What the model expects of one redraw.
+struct Expected {
+  uint16_t nTopLine = 0;
+  int16_t nWinRow = 0;
+  int16_t nWinCol = 0;
+  int16_t nLeftCol = 0;
+  bool lRedrawAll = false;
+  Grid grid;
+};
+
+int heightOf(const Memo& m) { return m.nBottom - m.nTop + 1; }
+int widthOf(const Memo& m) { return m.nRight - m.nLeft + 1; }
+
+bool onScreen(int row, int col) { return row >= 0 && row < kScreenRows && col >= 0 && col < kScreenCols; }
+
+// The first line holding pos, or the last line.
+unsigned modelLineOf(const Memo& m, uint16_t pos) {
+  const uint16_t* t = m.pLineTable;
+  unsigned line = 0;
+  while (!(t[line] <= pos && pos < t[line + 1]) && t[line + 2] != kNoPos) ++line;
+  return line;
+}
+
+int modelColumnOf(const Memo& m, const uint8_t* text, unsigned line) {
+  int c = 0;
+  for (unsigned p = m.pLineTable[line]; p < m.nCursorPos && p < m.nTextLen; ++p) {
+    c = c + 1;
+    if (text[p] == kTab) c = c + m.nTabWidth - (c % m.nTabWidth) - 1;
+  }
+  return c;
+}
+
+// The scroll-into-view step on the memo as it stands.
+void modelScroll(const Memo& m, const uint8_t* text, Expected& x) {
+  int height = heightOf(m);
+  int width = widthOf(m);
+  unsigned line = modelLineOf(m, m.nCursorPos);
+  unsigned top = m.nTopLine;
+  if (top < line && line - top > static_cast<unsigned>(height - 1)) {
+    top = line - static_cast<unsigned>(height - 1);
+  } else if (top > line) {
+    top = line;
+  }
+  int row = static_cast<int>(line - top);
+  if (m.lKeepRow) {
+    int16_t kept = static_cast<int16_t>(line - static_cast<unsigned>(m.nWinRow));
+    row = m.nWinRow;
+    if (kept < 0) {
+      row += kept;
+      kept = 0;
+    }
+    top = static_cast<uint16_t>(kept);
+  }
+  int c = modelColumnOf(m, text, line);
+  int left = m.nLeftCol;
+  if (c < left) {
+    left = c - c % m.nPanCols;
+  } else if (c >= left + width) {
+    left = c - width + m.nPanCols;
+    left -= left % m.nPanCols;
+  }
+  x.nTopLine = static_cast<uint16_t>(top);
+  x.nWinRow = static_cast<int16_t>(row);
+  x.nLeftCol = static_cast<int16_t>(left);
+  x.nWinCol = static_cast<int16_t>(std::min(std::max(c - left, 0), width - 1));
+  x.lRedrawAll = m.lRedrawAll != 0 || left != m.nLeftCol || top != m.nTopLine;
+}
+
+// The first line from `from` on that holds pos, or -1.
+int modelLineHolding(const Memo& m, uint16_t pos, int from) {
+  const uint16_t* t = m.pLineTable;
+  for (int line = from; line <= m.nMaxLines && t[line] != kNoPos; ++line) {
+    if (t[line] <= pos && pos < t[line + 1]) return line;
+  }
+  return -1;
+}
+
+BlockRange modelRange(const Memo& m, unsigned cursorLine) {
+  uint16_t a = m.aAnchorPos[0];
+  uint16_t c = m.nCursorPos;
+  BlockRange r{a < c ? a : c, a < c ? c : a};
+  int16_t type = m.aAnchorType[0];
+  const uint16_t* t = m.pLineTable;
+  if (type == kBlockInclusive || type == kBlockReplaceIncl) r.end = static_cast<uint16_t>(r.end + 1);
+  if (type == kBlockLines && r.start == r.end) {
+    r.start = t[cursorLine];
+    r.end = static_cast<uint16_t>(t[cursorLine + 1] - 1);
+  } else if (type == kBlockLines) {
+    int first = modelLineHolding(m, r.start, 0);
+    if (first >= 0) r.start = t[first];
+    int last = modelLineHolding(m, r.end, std::max(first, 0));
+    if (last >= 0 && t[last + 1] != kNoPos) r.end = static_cast<uint16_t>(t[last + 1] - 1);
+  }
+  return r;
+}
+
+uint16_t modelLength(const Memo& m, const BlockRange& r) {
+  uint16_t span = static_cast<uint16_t>(r.end - r.start);
+  switch (m.aAnchorType[0]) {
+    case kBlockInclusive:
+    case kBlockReplaceIncl:
+      return m.nCursorPos == m.nTextLen || m.aAnchorPos[0] == m.nTextLen ? static_cast<uint16_t>(span - 1) : span;
+    case kBlockLines:
+      return r.end == m.nTextLen ? span : static_cast<uint16_t>(span + 1);
+    default:
+      return span;
+  }
+}
+
+// One line's cells and the window cells where the block starts and ends on
+// it (-1 when they do not).
+struct ModelRow {
+  std::string cells;
+  int startCol = -1;
+  int endCol = -1;
+};
+
+ModelRow modelLine(const Memo& m, const uint8_t* text, const Expected& x, unsigned line, const BlockRange* block) {
+  int width = widthOf(m);
+  ModelRow row{std::string(static_cast<size_t>(width), ' ')};
+  auto put = [&](int col, int16_t byte) {
+    if (col >= x.nLeftCol && col < x.nLeftCol + width) row.cells[col - x.nLeftCol] = static_cast<char>(byte & 0xFF);
+  };
+  int col = 0;
+  for (unsigned p = m.pLineTable[line]; p < m.pLineTable[line + 1]; ++p) {
+    if (col >= x.nLeftCol + width) return row;
+    if (block && p == block->start) row.startCol = std::max(col - x.nLeftCol, 0);
+    if (block && p == block->end) row.endCol = std::max(col - x.nLeftCol, 0);
+    if (text[p] == kCR) {
+      put(col, m.nCrMark);
+      return row;
+    }
+    put(col, text[p] == kTab ? m.nTabFill : text[p]);
+    col = text[p] == kTab ? col + m.nTabWidth - ((col + 1) % m.nTabWidth) : col + 1;
+  }
+  if (m.pLineTable[line + 2] == kNoPos) put(col, m.nEofMark);
+  return row;
+}
+
+// The colours of one line's row: the row colour, then the block segment.
+std::string modelColours(const Memo& m, unsigned line, const BlockRange* block, const ModelRow& row) {
+  int width = widthOf(m);
+  uint16_t s = m.pLineTable[line];
+  uint16_t e = m.pLineTable[line + 1];
+  bool lines = m.aAnchorType[0] == kBlockLines;
+  char rowColour = 'T';
+  if (block && s != e) {
+    bool inside = block->start < s && s <= block->end;
+    if (lines && s <= block->start && block->start < e) inside = true;
+    if (inside) rowColour = 'B';
+  }
+  std::string colours(static_cast<size_t>(width), rowColour);
+  if (!block || lines || (row.startCol < 0 && row.endCol < 0)) return colours;
+  if (s <= block->start && block->start < e) {
+    int to = row.endCol >= 0 && row.endCol <= width ? row.endCol : width;
+    for (int k = std::max(row.startCol, 0); k < to; ++k) colours[k] = 'B';
+  } else if (s <= block->end && block->end < e) {
+    for (int k = row.endCol; k < width; ++k) colours[k] = 'T';
+  }
+  return colours;
+}
+
+// The window after painting over `before`, the scroll already done.
+void modelPaint(const Memo& m, const uint8_t* text, Expected& x, const Grid& before) {
+  int height = heightOf(m);
+  int width = widthOf(m);
+  x.grid = before;
+  bool active = m.aAnchorPos[0] != kNoPos;
+  BlockRange range = active ? modelRange(m, x.nTopLine + x.nWinRow) : BlockRange{0, 0};
+  const BlockRange* block = active ? &range : nullptr;
+  bool all = x.lRedrawAll || active;
+  int r = all ? 0 : x.nWinRow;
+  for (unsigned line = x.nTopLine + r; r < height; ++r, ++line) {
+    ModelRow row = modelLine(m, text, x, line, block);
+    x.grid.chars[r] = row.cells;
+    x.grid.colours[r] = modelColours(m, line, block, row);
+    if (m.pLineTable[line + 2] == kNoPos) {
+      ++r;
+      break;
+    }
+    if (!all) break;
+  }
+  for (; x.lRedrawAll && r < height; ++r) {
+    x.grid.chars[r] = std::string(static_cast<size_t>(width), ' ');
+    x.grid.colours[r] = std::string(static_cast<size_t>(width), 'T');
+  }
+}
+
+qadrel::Colour colourOf(const ColourPair& pair) {
+  qadrel::Colour colour;
+  std::copy(pair.bytes, pair.bytes + 8, colour.begin());
+  return colour;
+}
+
+// The window as the screen shows it; cells off the screen read as '~'.
+Grid shoot(const Memo& m) {
+  Grid grid;
+  for (int r = m.nTop; r <= m.nBottom; ++r) {
+    std::string chars;
+    std::string colours;
+    for (int c = m.nLeft; c <= m.nRight; ++c) {
+      if (!onScreen(r, c)) {
+        chars += '~';
+        colours += '~';
+        continue;
+      }
+      qadrel::Cell cell = qadrel::screenCell(r, c);
+      chars += static_cast<char>(cell.ch);
+      colours += cell.colour == colourOf(m.aColor1) ? 'T' : cell.colour == colourOf(m.aColor2) ? 'B' : '?';
+    }
+    grid.chars.push_back(chars);
+    grid.colours.push_back(colours);
+  }
+  return grid;
+}
+
+// The model's window with the cells off the screen masked as shoot does.
+Grid visiblePart(const Memo& m, Grid grid) {
+  for (int r = 0; r < heightOf(m); ++r) {
+    for (int c = 0; c < widthOf(m); ++c) {
+      if (onScreen(m.nTop + r, m.nLeft + c)) continue;
+      grid.chars[r][c] = '~';
+      grid.colours[r][c] = '~';
+    }
+  }
+  return grid;
+}
+
+class RenderReference : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qadrel::setScreenSize(kScreenRows, kScreenCols);
+    qadrel::setColourSetting("R/N,N/R");
+    qadrel::clearScreen(qadrel::standardColour());
+  }
+  void TearDown() override { qadrel::setColourSetting("W/N,N/W,N,N,N/W"); }
+
+  int pick(int n) { return static_cast<int>(rng_() % static_cast<unsigned>(n)); }
+
+  std::string randomText() {
+    static const char* const kPieces[] = {"a", "bc", " ", "\t", "\r\n", "wxyz", "  ", "\t\t", "q"};
+    std::string text;
+    for (int i = pick(40); i > 0; --i) text += kPieces[pick(9)];
+    return text;
+  }
+
+  // A cursor position anywhere in the text but on the LF of a pair.
+  uint16_t randomPosition(const Memo& m) {
+    uint16_t pos = static_cast<uint16_t>(pick(m.nTextLen + 1));
+    const uint8_t* text = static_cast<const uint8_t*>(vmLock(m.hText));
+    if (pos > 0 && pos < m.nTextLen && text[pos] == kLF && text[pos - 1] == kCR) --pos;
+    vmUnlock(m.hText);
+    return pos;
+  }
+
+  // Scrambles the view fields, the marks and the block as other operations
+  // may have left them (the tab width stays: the layout depends on it).
+  void scramble(Memo& m) {
+    int lines = 0;
+    while (m.pLineTable[lines + 1] != kNoPos) ++lines;
+    m.nPanCols = static_cast<int16_t>(1 + pick(7));
+    m.nEofMark = '$';
+    m.nCrMark = '<';
+    m.nTabFill = '>';
+    m.nTopLine = static_cast<uint16_t>(pick(lines));
+    m.nWinRow = static_cast<int16_t>(pick(heightOf(m)));
+    m.nLeftCol = static_cast<int16_t>(pick(4) == 0 ? 0 : pick(20));
+    m.lKeepRow = pick(3) == 0;
+    m.lRedrawAll = static_cast<int16_t>(pick(2));
+    while (popAnchor(m)) {
+    }
+    if (pick(3) != 0) {
+      m.nCursorPos = randomPosition(m);
+      pushAnchor(m, static_cast<int16_t>(pick(5)));
+    }
+    m.nCursorPos = randomPosition(m);
+  }
+
+  std::mt19937 rng_{20240611};
+};
+
+TEST_F(RenderReference, RedrawAndBlockExtentFollowTheRulesOnRandomMemos) {
+  for (int memoIndex = 0; memoIndex < 3000; ++memoIndex) {
+    std::string text = randomText();
+    bool offScreen = pick(4) == 0;
+    int top = offScreen ? pick(30) - 3 : pick(5);
+    int left = offScreen ? pick(90) - 5 : pick(10);
+    int height = 1 + pick(offScreen ? 8 : 6);
+    int width = 1 + pick(offScreen ? 16 : 14);
+    ScopedMemo m(text, top, left, top + height - 1, left + width - 1, 1000, 200);
+    ASSERT_NE(m.memo, nullptr);
+    // A tab width set by hand, then a layout by it; when the text does not
+    // fit the line limit that way, the creation's tab width and layout.
+    m->nTabWidth = static_cast<int16_t>(1 + pick(6));
+    if (m.call("qdSetLineWidth", {N(pick(3) == 0 ? 0 : 1 + pick(30))}) == N(-1)) {
+      m->nTabWidth = 4;
+      ASSERT_EQ(m.call("qdSetLineWidth", {N(0)}), N(0));
+    }
+    for (int step = 0; step < 6; ++step) {
+      scramble(*m);
+      for (int r = 0; r < height; ++r) qadrel::writeAt(top + r, left, std::string(width, '#'), qadrel::standardColour());
+      Grid before = shoot(*m);
+      std::string what = "text " + ::testing::PrintToString(text) + ", window " + std::to_string(height) + "x" +
+                         std::to_string(width) + " at " + std::to_string(top) + "," + std::to_string(left) +
+                         ", cursor " + std::to_string(m->nCursorPos) + ", anchor " + std::to_string(m->aAnchorPos[0]) +
+                         " type " + std::to_string(m->aAnchorType[0]) + ", top line " + std::to_string(m->nTopLine) +
+                         " row " + std::to_string(m->nWinRow) + " left col " + std::to_string(m->nLeftCol) +
+                         ", keep row " + std::to_string(m->lKeepRow) + ", tab " + std::to_string(m->nTabWidth) +
+                         " pan " + std::to_string(m->nPanCols) + ", redraw all " + std::to_string(m->lRedrawAll);
+      SCOPED_TRACE(what);
+      Expected x;
+      const uint8_t* bytes = static_cast<const uint8_t*>(vmLock(m->hText));
+      modelScroll(*m, bytes, x);
+      modelPaint(*m, bytes, x, before);
+      vmUnlock(m->hText);
+
+      memoRedraw(*m);
+      ASSERT_EQ(m->nTopLine, x.nTopLine);
+      ASSERT_EQ(m->nWinRow, x.nWinRow);
+      ASSERT_EQ(m->nLeftCol, x.nLeftCol);
+      ASSERT_EQ(m->nWinCol, x.nWinCol);
+      ASSERT_EQ(m->lRedrawAll, 0);
+      Grid shot = shoot(*m);
+      Grid want = visiblePart(*m, x.grid);
+      ASSERT_EQ(shot.chars, want.chars);
+      ASSERT_EQ(shot.colours, want.colours);
+      ASSERT_EQ(qadrel::cursorRow(), top + x.nWinRow);
+      ASSERT_EQ(qadrel::cursorCol(), left + x.nWinCol);
+      if (blockIsActive(*m)) {
+        BlockRange range = modelRange(*m, cursorLine(*m));
+        BlockRange got{};
+        bytes = static_cast<const uint8_t*>(vmLock(m->hText));
+        blockRange(*m, got, bytes);
+        vmUnlock(m->hText);
+        ASSERT_EQ(got.start, range.start);
+        ASSERT_EQ(got.end, range.end);
+        ASSERT_EQ(blockLength(*m), modelLength(*m, range));
+      }
+      ASSERT_EQ(memoCheck(*m), "");
+    }
+  }
+}
+
+}  // namespace
