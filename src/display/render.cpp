@@ -75,29 +75,63 @@ void putCell(const RowPass& pass, int col, int16_t byte) {
   pass.row[cell - pass.view.colBegin] = static_cast<uint8_t>(byte & 0xFF);
 }
 
+// Records the block's start and end cells for the positions from p up to q,
+// whose columns run from col one by one (a block edge left of the window
+// counts as cell 0).
+void noteBlockEdges(const RowPass& pass, uint32_t p, uint32_t q, int col, int& startCol, int& endCol) {
+  if (!pass.block) return;
+  const int left = pass.memo.nLeftCol;
+  if (pass.range.start >= p && pass.range.start < q) {
+    startCol = std::max(col + static_cast<int>(pass.range.start - p) - left, 0);
+  }
+  if (pass.range.end >= p && pass.range.end < q) {
+    endCol = std::max(col + static_cast<int>(pass.range.end - p) - left, 0);
+  }
+}
+
+// Copies count bytes, at text columns from col one by one, into the cells
+// that show them; cells outside the window or the screen take nothing.
+void putRun(const RowPass& pass, const uint8_t* bytes, int count, int col) {
+  int cell = col - pass.memo.nLeftCol;
+  int from = std::max(cell, pass.view.colBegin);
+  int to = std::min(cell + count, pass.view.colEnd);
+  if (from < to) std::copy(bytes + (from - cell), bytes + (to - cell), pass.row + (from - pass.view.colBegin));
+}
+
 // Fills the row buffer with what line shows and records the block's start and
-// end cells on it (a block edge left of the window counts as cell 0). The walk
-// stops at the line's end, at a carriage return, or at the first column right
-// of the window's visible part: what lies beyond shows nothing on the screen,
-// so an edge or the end-of-text mark there is not recorded.
+// end cells on it. The walk stops at the line's end, at a carriage return, or
+// at the first column right of the window's visible part: what lies beyond
+// shows nothing on the screen, so an edge or the end-of-text mark there is not
+// recorded. Runs of bytes other than TAB and CR, one column each, are copied
+// whole.
 void renderLine(const RowPass& pass, uint32_t line, int& startCol, int& endCol) {
   const Memo& memo = pass.memo;
-  uint16_t s = memo.pLineTable[line];
-  uint16_t e = memo.pLineTable[line + 1];
-  int left = memo.nLeftCol;
-  int limit = left + pass.view.colEnd;
+  const uint32_t e = memo.pLineTable[line + 1];
+  const int limit = memo.nLeftCol + pass.view.colEnd;
+  const uint8_t* text = pass.text;
+  uint32_t p = memo.pLineTable[line];
   int col = 0;
-  for (uint16_t p = s; p < e; ++p) {
+  while (p < e) {
     if (col >= limit) return;
-    if (pass.block && p == pass.range.start) startCol = std::max(col - left, 0);
-    if (pass.block && p == pass.range.end) endCol = std::max(col - left, 0);
-    uint8_t byte = pass.text[p];
-    if (byte == kCR) {
-      putCell(pass, col, memo.nCrMark);
-      return;
+    const uint8_t byte = text[p];
+    if (byte == kCR || byte == kTab) {
+      noteBlockEdges(pass, p, p + 1, col, startCol, endCol);
+      if (byte == kCR) {
+        putCell(pass, col, memo.nCrMark);
+        return;
+      }
+      putCell(pass, col, memo.nTabFill);
+      col = nextColumn(col, byte, memo.nTabWidth);
+      ++p;
+      continue;
     }
-    putCell(pass, col, byte == kTab ? memo.nTabFill : byte);
-    col = nextColumn(col, byte, memo.nTabWidth);
+    const uint32_t most = std::min<uint32_t>(e, p + static_cast<uint32_t>(limit - col));
+    uint32_t q = p + 1;
+    while (q < most && text[q] != kCR && text[q] != kTab) ++q;
+    noteBlockEdges(pass, p, q, col, startCol, endCol);
+    putRun(pass, text + p, static_cast<int>(q - p), col);
+    col += static_cast<int>(q - p);
+    p = q;
   }
   if (isLastLine(memo, line)) putCell(pass, col, memo.nEofMark);
 }
@@ -243,12 +277,12 @@ uint16_t findCursorLine(const Memo& memo) {
 }
 
 // The text column of the cursor on its line. Like every column walk here it
-// goes through nextColumn, which counts a tab width below 1 (never made by
-// creation, but a restored state could carry one) as 1.
+// takes a tab's width from nextColumn, which counts a tab width below 1 (never
+// made by creation, but a restored state could carry one) as 1.
 int cursorColumn(const Memo& memo, const uint8_t* text, uint16_t line) {
   int col = 0;
   for (uint16_t p = memo.pLineTable[line]; p < memo.nCursorPos && p < memo.nTextLen; ++p) {
-    col = nextColumn(col, text[p], memo.nTabWidth);
+    col = text[p] == kTab ? nextColumn(col, kTab, memo.nTabWidth) : col + 1;
   }
   return col;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <unordered_map>
 #include <vector>
 
 #include "host/frame.h"
@@ -60,6 +61,17 @@ Value runFrame(const HostOperation& op, std::vector<Value> args) {
   return out;
 }
 
+// findOperation walks the whole table; the symbols an application calls are
+// few and called often, so each one's row is remembered after its first call.
+const HostOperation* lookupOperation(const std::string& symbol) {
+  static std::unordered_map<std::string, const HostOperation*> known;
+  auto found = known.find(symbol);
+  if (found != known.end()) return found->second;
+  const HostOperation* op = findOperation(symbol.c_str());
+  if (op != nullptr) known.emplace(symbol, op);
+  return op;
+}
+
 }  // namespace
 
 std::string symbolOf(std::string_view name) {
@@ -74,7 +86,7 @@ bool isOperation(std::string_view name) {
 
 Value call(std::string_view name, std::vector<Value> args) {
   std::string symbol = symbolOf(name);
-  const HostOperation* op = findOperation(symbol.c_str());
+  const HostOperation* op = lookupOperation(symbol);
   if (op == nullptr) throw UnknownSymbol("unknown operation " + std::string(name));
   if (symbol == "QDCREATE") createWrapper(args);
   return runFrame(*op, std::move(args));

@@ -1,0 +1,110 @@
+// The search's scan against the plain scan it must agree with: every
+// candidate position compared byte by byte, in the search's order. Random
+// texts over a few bytes (letters of both cases, blanks, line ends, bytes
+// above 127) make matches and near-matches common at every offset.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "display/render.h"
+#include "memo/check.h"
+#include "memo/memo.h"
+#include "support.h"
+
+using namespace testing_support;
+
+namespace {
+
+constexpr int kRounds = 3000;
+constexpr size_t kLongestText = 1500;
+constexpr int kBuffSize = 2000;
+constexpr int kLines = 2000;
+const std::string kBytes = std::string("aAbBgGuUeE \t") + char(196) + char(228);
+
+uint8_t fold(uint8_t b) { return b >= 'A' && b <= 'Z' ? static_cast<uint8_t>(b + 32) : b; }
+
+bool matchesAt(const std::string& text, size_t p, const std::string& pattern, bool lCase) {
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    uint8_t a = static_cast<uint8_t>(text[p + i]);
+    uint8_t b = static_cast<uint8_t>(pattern[i]);
+    if (lCase ? a != b : fold(a) != fold(b)) return false;
+  }
+  return true;
+}
+
+struct Outcome {
+  bool found;
+  size_t cursor;
+};
+
+// What the plain scan finds, and where it leaves the cursor: on the match
+// (its CR when the match starts on the LF of a pair), or where it was.
+Outcome plainSearch(const std::string& text, size_t cursor, const std::string& pattern, bool lForward, bool lCase) {
+  const size_t n = pattern.size();
+  if (n == 0 || text.size() < 2 || (!lForward && cursor < n) || (lForward && cursor + n > text.size())) {
+    return {false, cursor};
+  }
+  const long last = static_cast<long>(text.size() - n);
+  const long step = lForward ? 1 : -1;
+  for (long p = lForward ? static_cast<long>(cursor) : std::min<long>(static_cast<long>(cursor) - 1, last);
+       p >= 0 && p <= last; p += step) {
+    if (!matchesAt(text, static_cast<size_t>(p), pattern, lCase)) continue;
+    if (p > 0 && text[p] == '\n' && text[p - 1] == '\r') --p;
+    return {true, static_cast<size_t>(p)};
+  }
+  return {false, cursor};
+}
+
+std::string randomText(std::mt19937& random) {
+  std::string text;
+  size_t length = random() % kLongestText;
+  while (text.size() < length) {
+    if (random() % 20 == 0) {
+      text += "\r\n";
+    } else {
+      text += kBytes[random() % kBytes.size()];
+    }
+  }
+  return text;
+}
+
+// A piece of the text, its case sometimes turned, or a few random bytes.
+std::string randomPattern(std::mt19937& random, const std::string& text) {
+  std::string pattern;
+  if (!text.empty() && random() % 2 == 0) {
+    size_t from = random() % text.size();
+    size_t length = random() % 8 == 0 ? random() % 300 : 1 + random() % 12;
+    pattern = text.substr(from, length);
+    for (char& c : pattern) {
+      if (random() % 4 == 0 && std::isalpha(static_cast<unsigned char>(c))) c = static_cast<char>(c ^ 0x20);
+    }
+  } else {
+    for (size_t i = random() % 6; i > 0; --i) pattern += kBytes[random() % kBytes.size()];
+  }
+  return pattern;
+}
+
+TEST(SearchScan, AgreesWithThePlainScanOnRandomTexts) {
+  std::mt19937 random(20261222);
+  for (int round = 0; round < kRounds; ++round) {
+    const std::string text = randomText(random);
+    ScopedMemo m(text, 0, 0, 10, 39, kBuffSize, kLines);
+    size_t cursor = text.empty() ? 0 : random() % (text.size() + 1);
+    if (cursor > 0 && cursor < text.size() && text[cursor] == '\n') --cursor;
+    m->nCursorPos = static_cast<uint16_t>(cursor);
+    memoRedraw(*m);
+    const std::string pattern = randomPattern(random, text);
+    const bool lForward = random() % 2 == 0;
+    const bool lCase = random() % 2 == 0;
+    const Outcome expected = plainSearch(text, cursor, pattern, lForward, lCase);
+    const qadrel::Value found = m.call("qdSearch", {S(pattern), L(lForward), L(lCase)});
+    ASSERT_EQ(found.logical, expected.found) << "round " << round;
+    ASSERT_EQ(m->nCursorPos, expected.cursor) << "round " << round << ", cursor " << cursor << ", pattern length "
+                                              << pattern.size() << (lForward ? ", forward" : ", backward")
+                                              << (lCase ? ", case-sensitive" : ", any case");
+    ASSERT_EQ(memoCheck(*m), "") << "round " << round;
+  }
+}
+
+}  // namespace
