@@ -1,0 +1,116 @@
+// What the benchmark program's files share: the texts under test, the memo a
+// benchmark works on, the tables of operations and floors, the samples the
+// report is made from, and the memory measurement.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "qadrel/qadrel.h"
+
+namespace bench {
+
+// The window and limits of every memo measured: 78 columns by 23 rows.
+constexpr int kTop = 0;
+constexpr int kLeft = 0;
+constexpr int kBottom = 22;
+constexpr int kRight = 77;
+constexpr int kWindowRows = kBottom - kTop + 1;
+constexpr int kWindowCols = kRight - kLeft + 1;
+constexpr int kBuffSize = 65500;
+constexpr int kMaxLines = 32765;
+constexpr size_t kBlockBytes = 30000;   // the marked block, about this long
+constexpr size_t kInsertBytes = 1000;   // the string inserted in the middle
+
+// One text under test and the places in it that the operations use.
+struct Variant {
+  std::string name;     // "wrapped" or "hard"
+  std::string text;
+  uint32_t middle;      // a letter near the middle with letters on both sides
+  uint32_t wordStart;   // the first letter of a word near the middle
+  uint32_t blockStart;  // a block of about kBlockBytes around the middle,
+  uint32_t blockEnd;    // neither end inside a CR LF pair
+  std::string block;    // text[blockStart, blockEnd)
+};
+
+// Builds a variant of text and finds its places.
+Variant makeVariant(std::string name, std::string text);
+
+// The memo one benchmark works on, with scratch room for its operations.
+struct BenchMemo {
+  const Variant& v;
+  qadrel::Value h;                  // the memo's handle
+  std::vector<qadrel::Value> args;  // arguments prepared outside the timed call
+  qadrel::Value saved;              // a saved state, or a created memo's handle
+  int line = 0;                     // a line number an operation goes to
+};
+
+// Creates the memo of v's text in the benchmark window; closeMemo destroys it.
+BenchMemo openMemo(const Variant& v);
+void closeMemo(BenchMemo& m);
+// Puts the cursor on byte offset pos with its line in the middle of the window.
+void placeCursor(BenchMemo& m, uint32_t pos);
+// Moves the cursor right over the characters of text[from, to) (a CR LF is one).
+void moveRight(BenchMemo& m, uint32_t from, uint32_t to);
+// "" when the memo holds v's text, the cursor is on cursor, the window shows
+// what it showed before (rows), and the record's invariants hold.
+std::string checkRestored(const BenchMemo& m, uint32_t cursor, const std::vector<std::string>& rows);
+std::vector<std::string> windowRows();
+uint32_t cursorOf(const BenchMemo& m);
+
+// One operation measured through the API. Each iteration runs pre, timed and
+// post; only timed is timed, and pre and post bring the memo back to where it
+// was, so every iteration measures the same work.
+struct Operation {
+  const char* key;                 // the benchmark's name after "VARIANT/"
+  const char* label;               // the report's wording
+  const char* floor;               // key of the matching floor, or "" for none
+  void (*setup)(BenchMemo&);       // once, before the iterations
+  void (*pre)(BenchMemo&);         // may be null
+  void (*timed)(BenchMemo&);
+  void (*post)(BenchMemo&);        // may be null
+};
+const std::vector<Operation>& operations();
+
+// Buffers that the floors work on, made from one variant.
+struct FloorWork {
+  const Variant& v;
+  std::vector<uint8_t> buffer;      // the text in a buffer of kBuffSize bytes
+  std::vector<uint8_t> copy;        // room to copy the text into
+  std::vector<qadrel::Cell> grid;   // a screen of the runtime's cells
+  std::vector<uint8_t> rows;        // kWindowRows rows of kWindowCols bytes to write
+  bool up = true;                   // direction of the next tail move
+};
+FloorWork makeFloorWork(const Variant& v);
+
+// The physical floor of some work, timed like an operation.
+struct Floor {
+  const char* key;
+  const char* label;
+  void (*timed)(FloorWork&);
+};
+const std::vector<Floor>& floors();
+
+// Iteration times in seconds by benchmark name (an operation's floor, timed
+// in the same iterations, under the name followed by kPairedFloor), and their median (NaN when a
+// name has none).
+std::vector<double>& samplesOf(const std::string& name);
+constexpr const char* kPairedFloor = "#floor";
+double medianOf(const std::string& name);
+
+// Peak resident memory of many memos alive at once, measured in a child
+// process; ok is false when the measurement could not be made.
+struct MemoryResult {
+  bool ok = false;
+  int memos = 0;
+  double payloadBytes = 0;  // their buffers and line tables
+  double growthBytes = 0;   // peak resident memory less that before the first create
+};
+MemoryResult measureMemory(const std::string& text, int memos);
+
+// Prints the medians, their ratios to the floors and the goals.
+void printReport(const std::vector<Variant>& variants, const MemoryResult& memory);
+
+}  // namespace bench

@@ -1,0 +1,148 @@
+// qadrel_bench: times the library's operations through the application API
+// on a memo of about 64,000 bytes of prose, once wrapped and once with hard
+// line ends, times the physical floors of the same work in the same run, and
+// prints each median with its ratio to its floor. A child process measures
+// the peak resident memory of 256 full-size memos.
+//
+//   qadrel_bench [--quick] [benchmark flags]
+//
+// --quick runs every benchmark briefly, to check that each leaves its memo as
+// it found it; its times mean nothing.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
+#include "bench.h"
+#include "prose.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr size_t kHardTextLimit = 64500;  // leaves room in the buffer for kInsertBytes more
+constexpr int kLineColumns = 76;          // lines of the prose, about 72 columns on average
+constexpr int kMemoryMemos = 256;
+constexpr double kMinTime = 0.1;          // seconds of timed work per benchmark
+constexpr double kQuickMinTime = 1e-4;
+
+double seconds(Clock::time_point from, Clock::time_point to) {
+  return std::chrono::duration<double>(to - from).count();
+}
+
+const bench::Floor* floorNamed(const char* key) {
+  for (const bench::Floor& floor : bench::floors()) {
+    if (std::strcmp(floor.key, key) == 0) return &floor;
+  }
+  return nullptr;
+}
+
+// Each iteration times the operation and then its floor, so that both meet
+// the same state of the machine; the floor's times go under NAME#floor.
+void runOperation(benchmark::State& state, const bench::Operation& op, const bench::Variant& v,
+                  const std::string& name) {
+  bench::BenchMemo m = bench::openMemo(v);
+  op.setup(m);
+  const uint32_t cursor = bench::cursorOf(m);
+  const std::vector<std::string> rows = bench::windowRows();
+  const bench::Floor* floor = floorNamed(op.floor);
+  bench::FloorWork work = bench::makeFloorWork(v);
+  std::vector<double>& samples = bench::samplesOf(name);
+  std::vector<double>& floorSamples = bench::samplesOf(name + bench::kPairedFloor);
+  for (auto _ : state) {
+    if (op.pre != nullptr) op.pre(m);
+    Clock::time_point start = Clock::now();
+    op.timed(m);
+    Clock::time_point end = Clock::now();
+    if (op.post != nullptr) op.post(m);
+    state.SetIterationTime(seconds(start, end));
+    samples.push_back(seconds(start, end));
+    if (floor == nullptr) continue;
+    start = Clock::now();
+    floor->timed(work);
+    end = Clock::now();
+    floorSamples.push_back(seconds(start, end));
+  }
+  std::string fault = bench::checkRestored(m, cursor, rows);
+  bench::closeMemo(m);
+  if (!fault.empty()) state.SkipWithError(fault.c_str());
+}
+
+void runFloor(benchmark::State& state, const bench::Floor& floor, const bench::Variant& v,
+              const std::string& name) {
+  bench::FloorWork work = bench::makeFloorWork(v);
+  std::vector<double>& samples = bench::samplesOf(name);
+  for (auto _ : state) {
+    Clock::time_point start = Clock::now();
+    floor.timed(work);
+    Clock::time_point end = Clock::now();
+    state.SetIterationTime(seconds(start, end));
+    samples.push_back(seconds(start, end));
+  }
+}
+
+void registerAll(const std::vector<bench::Variant>& variants, double minTime) {
+  for (const bench::Variant& v : variants) {
+    for (const bench::Floor& floor : bench::floors()) {
+      std::string name = v.name + "/floor_" + floor.key;
+      benchmark::RegisterBenchmark(name.c_str(), [&floor, &v, name](benchmark::State& state) {
+        runFloor(state, floor, v, name);
+      })->UseManualTime()->MinTime(minTime)->Unit(benchmark::kMicrosecond);
+    }
+    for (const bench::Operation& op : bench::operations()) {
+      std::string name = v.name + "/" + op.key;
+      benchmark::RegisterBenchmark(name.c_str(), [&op, &v, name](benchmark::State& state) {
+        runOperation(state, op, v, name);
+      })->UseManualTime()->MinTime(minTime)->Unit(benchmark::kMicrosecond);
+    }
+  }
+}
+
+// Takes --quick out of the arguments; true when it was there.
+bool takeQuick(int& argc, char** argv) {
+  bool quick = false;
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--quick") == 0) {
+      quick = true;
+    } else {
+      argv[kept++] = argv[i];
+    }
+  }
+  argc = kept;
+  return quick;
+}
+
+// Counts the benchmarks that failed their check.
+class FailureCount : public benchmark::ConsoleReporter {
+ public:
+  int failures = 0;
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) failures += run.error_occurred ? 1 : 0;
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool quick = takeQuick(argc, argv);
+  bench::Corpus corpus = bench::makeCorpus(kHardTextLimit, kLineColumns);
+  std::vector<bench::Variant> variants;
+  variants.push_back(bench::makeVariant("wrapped", std::move(corpus.wrapped)));
+  variants.push_back(bench::makeVariant("hard", std::move(corpus.hard)));
+  const bench::MemoryResult memory = bench::measureMemory(variants[0].text, kMemoryMemos);
+
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  std::printf("texts: wrapped %zu bytes, hard %zu bytes; window %d x %d, buffer %d, line limit %d\n",
+              variants[0].text.size(), variants[1].text.size(), bench::kWindowCols, bench::kWindowRows,
+              bench::kBuffSize, bench::kMaxLines);
+  registerAll(variants, quick ? kQuickMinTime : kMinTime);
+  FailureCount reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  bench::printReport(variants, memory);
+  if (reporter.failures > 0) std::printf("\n%d benchmarks did not leave their memo as they found it\n", reporter.failures);
+  return reporter.failures > 0 || !memory.ok ? 1 : 0;
+}

@@ -1,0 +1,106 @@
+// The samples of every benchmark and the report made from them: medians,
+// ratios to the floors, and the goals.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+
+#include "bench.h"
+
+namespace bench {
+namespace {
+
+constexpr double kMicro = 1e6;
+constexpr double kMega = 1e6;
+constexpr double kMemoryGoal = 1.05;
+
+std::map<std::string, std::vector<double>>& samples() {
+  static std::map<std::string, std::vector<double>> table;
+  return table;
+}
+
+// A goal: the median of an operation at most `most` times that of its floor.
+struct Goal {
+  const char* label;
+  const char* op;
+  double most;
+};
+
+constexpr Goal kGoals[] = {
+    {"typing in the middle <= 5 x memmove_middle", "type_middle", 5},
+    {"backspace in the middle <= 10 x memmove_middle", "backspace_middle", 10},
+    {"delete in the middle <= 10 x memmove_middle", "delete_middle", 10},
+    {"search, case-sensitive <= 3 x memchr_text", "search_miss_case", 3},
+    {"search, any case <= 6 x memchr_text", "search_miss_nocase", 6},
+    {"full redraw <= 3 x grid_window", "redraw", 3},
+};
+
+// The operation's median over that of its floor, timed in the same iterations.
+double ratio(const Variant& v, const char* op) {
+  const std::string name = v.name + "/" + op;
+  return medianOf(name) / medianOf(name + kPairedFloor);
+}
+
+void printOperations(const std::vector<Variant>& variants) {
+  std::printf("\n%-48s", "operation (median us, ratio to the floor)");
+  for (const Variant& v : variants) std::printf(" %9s %6s", v.name.c_str(), "ratio");
+  std::printf("  floor\n");
+  for (const Operation& op : operations()) {
+    std::printf("%-48s", op.label);
+    for (const Variant& v : variants) {
+      std::printf(" %9.2f %6.2f", medianOf(v.name + "/" + op.key) * kMicro, ratio(v, op.key));
+    }
+    std::printf("  %s\n", *op.floor ? op.floor : "-");
+  }
+  std::printf("\n%-48s", "floor (median us)");
+  for (const Variant& v : variants) std::printf(" %9s %6s", v.name.c_str(), "");
+  std::printf("\n");
+  for (const Floor& floor : floors()) {
+    std::printf("%-48s", floor.key);
+    for (const Variant& v : variants) std::printf(" %9.2f %6s", medianOf(v.name + "/floor_" + floor.key) * kMicro, "");
+    std::printf("  %s\n", floor.label);
+  }
+}
+
+void printGoals(const std::vector<Variant>& variants, const MemoryResult& memory) {
+  std::printf("\n%-48s", "goal (ratio of medians)");
+  for (const Variant& v : variants) std::printf(" %9s %6s", v.name.c_str(), "");
+  std::printf("\n");
+  for (const Goal& goal : kGoals) {
+    std::printf("%-48s", goal.label);
+    for (const Variant& v : variants) {
+      double r = ratio(v, goal.op);
+      std::printf(" %9.2f %6s", r, std::isnan(r) ? "-" : r <= goal.most ? "met" : "MISSED");
+    }
+    std::printf("\n");
+  }
+  if (!memory.ok) {
+    std::printf("memory: the measurement failed\n");
+    return;
+  }
+  double share = memory.growthBytes / memory.payloadBytes;
+  std::printf("memory: %d memos of %d bytes, line limit %d: peak resident memory grew by %.2f MB,\n"
+              "        %.4f x their buffers and line tables (%.2f MB; goal <= %.2f x): %s\n",
+              memory.memos, kBuffSize, kMaxLines, memory.growthBytes / kMega, share,
+              memory.payloadBytes / kMega, kMemoryGoal, share <= kMemoryGoal ? "met" : "MISSED");
+}
+
+}  // namespace
+
+std::vector<double>& samplesOf(const std::string& name) { return samples()[name]; }
+
+double medianOf(const std::string& name) {
+  auto found = samples().find(name);
+  if (found == samples().end() || found->second.empty()) return NAN;
+  std::vector<double> times = found->second;
+  auto middle = times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2);
+  std::nth_element(times.begin(), middle, times.end());
+  return *middle;
+}
+
+void printReport(const std::vector<Variant>& variants, const MemoryResult& memory) {
+  printOperations(variants);
+  printGoals(variants, memory);
+}
+
+}  // namespace bench
