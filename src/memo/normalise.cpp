@@ -1,5 +1,8 @@
 #include "memo/normalise.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "memo/memo.h"
 
 namespace {
@@ -35,11 +38,25 @@ NormStep normStep(const uint8_t* source, uint32_t length, uint32_t i) {
   }
 }
 
+// Bytes that produce only themselves, one each: all but the three that
+// normStep has rules for. Runs of them are counted and copied whole.
+bool plainByte(uint8_t byte) { return byte != kSoftCR && byte != kLF && byte != kCR; }
+
+// The end of the run of plain bytes from i, at most limit.
+uint32_t plainRunEnd(const uint8_t* source, uint32_t i, uint32_t limit) {
+  while (i < limit && plainByte(source[i])) ++i;
+  return i;
+}
+
 }  // namespace
 
 uint32_t normLength(const uint8_t* source, uint32_t length) {
   uint32_t total = 0;
   for (uint32_t i = 0; i < length;) {
+    const uint32_t run = plainRunEnd(source, i, length);
+    total += run - i;
+    i = run;
+    if (i == length) break;
     const NormStep step = normStep(source, length, i);
     total += step.count;
     i += step.taken;
@@ -52,6 +69,11 @@ void normCopy(uint8_t* target, const uint8_t* source, uint32_t length, uint32_t 
   uint8_t* out = target + offset;
   uint32_t written = 0;
   for (uint32_t i = 0; i < length && written < count;) {
+    const uint32_t run = plainRunEnd(source, i, std::min(length, i + (count - written)));
+    std::memcpy(out + written, source + i, run - i);
+    written += run - i;
+    i = run;
+    if (i == length || written == count) break;
     const NormStep step = normStep(source, length, i);
     for (uint8_t k = 0; k < step.count && written < count; ++k) out[written++] = step.bytes[k];
     i += step.taken;
