@@ -36,11 +36,13 @@ void removeBlock(Memo& memo, uint8_t* text) {
   removeText(memo, text, range.start, count, true, false);
 }
 
-// Removes the stretch, unless it runs past the end of the text.
+// Removes the stretch, unless it runs past the end of the text. The layout
+// of a removal asks for the whole window, which the redraw then repaints:
+// rows the host wrote over inside the window are brought back too.
 void removeStretch(Memo& memo, uint8_t* text, Stretch stretch) {
   if (stretch.pos + stretch.count > memo.nTextLen) return;
   removeText(memo, text, static_cast<uint16_t>(stretch.pos), static_cast<uint16_t>(stretch.count), false,
-             true);
+             false);
 }
 
 // Whether the optional argument 2 asks for word motion: absent, NIL or true.

@@ -1,0 +1,33 @@
+* Deleting lays the lines out again, which repaints the whole window, the rows
+* below the text included, also when no line break moves; a deletion that
+* removes nothing repaints the cursor's row alone.
+h := qdCreate(0, 0, 3, 19, "one two three" + Chr(13) + Chr(10) + "four five", 100, 10)
+DispOutAt(2, 0, "scribble")
+DispOutAt(3, 0, "scribble")
+// a backspace at offset 0 does nothing at all
+qdBackSpace(h)
+? ScreenRow(2, 0, 9), ScreenRow(3, 0, 9)
+qdDelete(h)
+? qdGetText(h)
+? ScreenRow(0, 0, 19), ScreenRow(2, 0, 9), ScreenRow(3, 0, 9)
+// nothing removed: a count past the end, a count of 0
+DispOutAt(0, 15, "##")
+DispOutAt(3, 0, "scribble")
+qdDelete(h, 30)
+qdDelete(h, 0)
+? qdGetText(h), ScreenRow(0, 0, 19), ScreenRow(3, 0, 9)
+qdDelete(h, 3)
+? qdGetText(h)
+? ScreenRow(0, 0, 19), ScreenRow(3, 0, 9)
+DispOutAt(3, 0, "scribble")
+qdDown(h)
+qdEnd(h)
+? ScreenRow(3, 0, 9)
+qdBackSpace(h)
+? qdGetText(h), qdLinePos(h), qdColPos(h)
+? ScreenRow(1, 0, 19), ScreenRow(3, 0, 9)
+DispOutAt(3, 0, "scribble")
+qdDelWordLeft(h)
+? qdGetText(h), qdColPos(h)
+? ScreenRow(1, 0, 19), ScreenRow(3, 0, 9)
+qdDestroy(h)
