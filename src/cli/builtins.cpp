@@ -203,9 +203,13 @@ Value shiftStateOf(const Args& args) {
   return before;
 }
 
+bool gFileAccess = true;  // MemoRead and MemoWrit reach the file system
+
 // MemoRead: the file's bytes, "" when it cannot be read.
 Value memoRead(const Args& args) {
-  std::FILE* file = std::fopen(text(args, 0).c_str(), "rb");
+  const std::string& name = text(args, 0);
+  if (!gFileAccess) return Value::character("");
+  std::FILE* file = std::fopen(name.c_str(), "rb");
   if (file == nullptr) return Value::character("");
   std::string bytes;
   char chunk[kReadChunk];
@@ -222,6 +226,7 @@ Value memoRead(const Args& args) {
 Value memoWrit(const Args& args) {
   const std::string& name = text(args, 0);
   const std::string& bytes = text(args, 1);
+  if (!gFileAccess) return Value::boolean(false);
   std::FILE* file = std::fopen(name.c_str(), "wb");
   if (file == nullptr) return Value::boolean(false);
   bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
@@ -261,6 +266,8 @@ constexpr BuiltinEntry kBuiltins[] = {
 };
 
 }  // namespace
+
+void setFileAccess(bool allowed) { gFileAccess = allowed; }
 
 Builtin findBuiltin(std::string_view symbol) {
   for (const BuiltinEntry& entry : kBuiltins) {

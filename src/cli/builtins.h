@@ -18,4 +18,9 @@ using Builtin = Value (*)(const std::vector<Value>& args);
 // The built-in known under symbol (upper case, cut to ten characters), or null.
 Builtin findBuiltin(std::string_view symbol);
 
+// Whether MemoRead and MemoWrit reach the file system (they do at start).
+// Without access MemoRead gives "" and MemoWrit .F., and no file is touched;
+// their arguments are still checked.
+void setFileAccess(bool allowed);
+
 }  // namespace qadrel::cli
