@@ -58,23 +58,23 @@ bool chooseStretch(const Memo& memo, const uint8_t* text, uint16_t findLen, bool
   return true;
 }
 
-// Thirty-two bytes at once. The compiler turns the operations on them into
-// vector instructions where the machine has them (two halves where its
-// vectors are narrower) and into plain ones where it has none; on x86-64 the
-// scans are built twice, for the base instruction set and for AVX2, and the
-// loader picks the one the processor runs. Lanes go between functions by
-// reference only, which keeps the two builds' calling conventions apart.
-typedef uint8_t Lanes __attribute__((vector_size(32)));
-constexpr int32_t kLanes = sizeof(Lanes);
-constexpr int32_t kStep = 8 * kLanes;  // candidate positions tested at once
-constexpr int32_t kWordStep = 64;        // positions of one word of bits
-constexpr uint8_t kCaseBit = 0x20;     // the bit that tells a small letter from its capital
-#if defined(__x86_64__) && defined(__linux__)
-#define QADREL_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define QADREL_VECTOR_CLONES
+// Many bytes at once: 16 (Lanes16) in the build for any processor, which
+// every 64-bit one holds in a vector register, and 32 (Lanes32) in the build
+// for x86-64 processors with AVX2, taken when the processor has it. The
+// compiler turns the operations on them into vector instructions. Lanes go
+// between functions by reference only, which keeps the builds' calling
+// conventions apart.
+typedef uint8_t Lanes16 __attribute__((vector_size(16)));
+typedef uint8_t Lanes32 __attribute__((vector_size(32)));
+constexpr int32_t kStep = 256;      // candidate positions tested at once, a run
+constexpr int32_t kWordStep = 64;   // positions of one word of bits
+constexpr int kRunWords = kStep / kWordStep;
+constexpr uint8_t kCaseBit = 0x20;  // the bit that tells a small letter from its capital
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define QADREL_AVX2_SCAN 1
+typedef long long LongLanes32 __attribute__((vector_size(32)));  // the lanes as the AVX2 test reads them
 #endif
-// The lane helpers go inline into each build of the scans.
+// The lane helpers go inline into each build of the run finder.
 #define QADREL_LANE_INLINE inline __attribute__((always_inline))
 
 // Small letters from the commonest in English prose to the rarest.
@@ -85,8 +85,8 @@ constexpr int kCapitalRank = 5;
 
 // How common each byte is in prose, by a fixed guess: higher is commoner,
 // capitals counting as their small letters without regard to case (second
-// row). Any guess gives the same matches; a good one only tests fewer
-// positions.
+// row), every byte not named here 0. Any guess gives the same matches; a good
+// one only tests fewer positions.
 struct Commonness {
   uint8_t rank[2][256];
 };
@@ -142,113 +142,218 @@ bool passes(const uint8_t* at, const Probe& probe) {
 }
 
 // The probe's keys and masks spread over all lanes.
+template <typename L>
 struct LaneProbe {
-  Lanes key[2];
-  Lanes mask[2];
+  L key[2];
+  L mask[2];
 };
 
-QADREL_LANE_INLINE void spread(const Probe& probe, LaneProbe& lanes) {
+template <typename L>
+QADREL_LANE_INLINE void spread(const Probe& probe, LaneProbe<L>& lanes) {
   for (int k = 0; k < 2; ++k) {
-    for (int32_t i = 0; i < kLanes; ++i) {
-      lanes.key[k][i] = probe.key[k];
-      lanes.mask[k][i] = probe.mask[k];
-    }
+    std::memset(&lanes.key[k], probe.key[k], sizeof(L));
+    std::memset(&lanes.mask[k], probe.mask[k], sizeof(L));
   }
 }
 
 // All bits of a lane set where the position at + lane passes the probe; the
 // masks are applied only when kFold (a case-sensitive probe has none).
-template <bool kFold>
-QADREL_LANE_INLINE void passingLanes(const uint8_t* at, const Probe& probe, const LaneProbe& lanes, Lanes& out) {
-  Lanes one;
-  Lanes two;
+template <typename L, bool kFold>
+QADREL_LANE_INLINE void passingLanes(const uint8_t* at, const Probe& probe, const LaneProbe<L>& lanes, L& out) {
+  L one;
+  L two;
   std::memcpy(&one, at + probe.at[0], sizeof one);
   std::memcpy(&two, at + probe.at[1], sizeof two);
   if (kFold) {
     one |= lanes.mask[0];
     two |= lanes.mask[1];
   }
-  out = (Lanes)(one == lanes.key[0]) & (Lanes)(two == lanes.key[1]);
+  out = (L)(one == lanes.key[0]) & (L)(two == lanes.key[1]);
 }
 
 // One bit per lane, lane 0 lowest, from lanes whose bits are all set or all clear.
-QADREL_LANE_INLINE uint64_t laneBits(const Lanes& lanes) {
+template <typename L>
+QADREL_LANE_INLINE uint64_t laneBits(const L& lanes) {
   constexpr uint64_t kHighBits = 0x8080808080808080u;
   constexpr uint64_t kGather = 0x0002040810204081u;  // moves bit 7 of byte k to bit 56 + k
   constexpr int kGathered = 56;
   constexpr int kWordLanes = 8;
-  uint64_t words[kLanes / kWordLanes];
+  uint64_t words[sizeof(L) / kWordLanes];
   std::memcpy(words, &lanes, sizeof words);
   uint64_t bits = 0;
-  for (int i = 0; i < kLanes / kWordLanes; ++i) {
+  for (size_t i = 0; i < sizeof(L) / kWordLanes; ++i) {
     bits |= (((words[i] & kHighBits) * kGather) >> kGathered) << (i * kWordLanes);
   }
   return bits;
 }
 
 // Whether any lane has a bit set.
-QADREL_LANE_INLINE bool anySet(const Lanes& lanes) {
-  uint64_t words[kLanes / sizeof(uint64_t)];
+template <typename L>
+QADREL_LANE_INLINE bool anySet(const L& lanes) {
+  uint64_t words[sizeof(L) / sizeof(uint64_t)];
   std::memcpy(words, &lanes, sizeof words);
   uint64_t set = 0;
   for (uint64_t word : words) set |= word;
   return set != 0;
 }
 
-// Whether any of the positions from at to at + kStep - 1 passes the probe.
-// Reads the bytes at + at[k] up to kStep - 1 beyond. The lane groups are
-// written out so that they stay in registers.
-template <bool kFold>
-QADREL_LANE_INLINE bool anyPasses(const uint8_t* at, const Probe& probe, const LaneProbe& lanes) {
-  static_assert(kStep == 8 * kLanes);
-  Lanes a;
-  Lanes b;
-  Lanes c;
-  Lanes d;
-  passingLanes<kFold>(at, probe, lanes, a);
-  passingLanes<kFold>(at + kLanes, probe, lanes, b);
-  passingLanes<kFold>(at + 2 * kLanes, probe, lanes, c);
-  passingLanes<kFold>(at + 3 * kLanes, probe, lanes, d);
-  Lanes e;
-  Lanes f;
-  Lanes g;
-  Lanes h;
-  passingLanes<kFold>(at + 4 * kLanes, probe, lanes, e);
-  passingLanes<kFold>(at + 5 * kLanes, probe, lanes, f);
-  passingLanes<kFold>(at + 6 * kLanes, probe, lanes, g);
-  passingLanes<kFold>(at + 7 * kLanes, probe, lanes, h);
-  return anySet(((a | b) | (c | d)) | ((e | f) | (g | h)));
+// The lanes of the kStep positions from at that pass the probe, all ORed
+// together: some position passes when any bit is set. Reads the bytes at +
+// at[k] up to kStep - 1 beyond. The lane groups of each half are written out
+// so that they stay in registers.
+template <typename L, bool kFold>
+QADREL_LANE_INLINE void runHits(const uint8_t* at, const Probe& probe, const LaneProbe<L>& lanes, L& out) {
+  constexpr int32_t kWidth = sizeof(L);
+  static_assert(kStep % (8 * kWidth) == 0);
+  out = L{};
+  for (int32_t i = 0; i < kStep; i += 8 * kWidth) {
+    L a;
+    L b;
+    L c;
+    L d;
+    L e;
+    L f;
+    L g;
+    L h;
+    passingLanes<L, kFold>(at + i, probe, lanes, a);
+    passingLanes<L, kFold>(at + i + kWidth, probe, lanes, b);
+    passingLanes<L, kFold>(at + i + 2 * kWidth, probe, lanes, c);
+    passingLanes<L, kFold>(at + i + 3 * kWidth, probe, lanes, d);
+    passingLanes<L, kFold>(at + i + 4 * kWidth, probe, lanes, e);
+    passingLanes<L, kFold>(at + i + 5 * kWidth, probe, lanes, f);
+    passingLanes<L, kFold>(at + i + 6 * kWidth, probe, lanes, g);
+    passingLanes<L, kFold>(at + i + 7 * kWidth, probe, lanes, h);
+    out |= ((a | b) | (c | d)) | ((e | f) | (g | h));
+  }
 }
 
-// The positions from at to at + kWordStep - 1 that pass the probe, one bit
-// each, position at lowest. Only runs where anyPasses found one call it.
-template <bool kFold>
-QADREL_LANE_INLINE uint64_t passingWord(const uint8_t* at, const Probe& probe, const LaneProbe& lanes) {
-  static_assert(kWordStep == 2 * kLanes);
-  Lanes low;
-  Lanes high;
-  passingLanes<kFold>(at, probe, lanes, low);
-  passingLanes<kFold>(at + kLanes, probe, lanes, high);
-  return laneBits(low) | laneBits(high) << kLanes;
+// Which of the kStep positions from at pass the probe: bit b of word w for
+// position at + w * kWordStep + b.
+template <typename L, bool kFold>
+QADREL_LANE_INLINE void runBits(const uint8_t* at, const Probe& probe, const LaneProbe<L>& lanes,
+                                uint64_t bits[kRunWords]) {
+  constexpr int32_t kWidth = sizeof(L);
+  for (int w = 0; w < kRunWords; ++w) {
+    bits[w] = 0;
+    for (int32_t i = 0; i < kWordStep; i += kWidth) {
+      L passing;
+      passingLanes<L, kFold>(at + w * kWordStep + i, probe, lanes, passing);
+      bits[w] |= laneBits(passing) << i;
+    }
+  }
+}
+
+// A run of kStep positions and which of them pass the probe.
+struct Run {
+  int32_t start;
+  uint64_t bits[kRunWords];  // as runBits leaves them
+};
+
+// Finds the first run holding a position that passes the probe, looking from
+// the run that starts at p: upward while the run ends at or below bound, or
+// downward while it starts at or above bound. False, with run.start the first
+// start past bound, when none holds one.
+template <typename L, bool kFold, bool kUp>
+QADREL_LANE_INLINE bool findRunWith(const uint8_t* text, int32_t p, int32_t bound, const Probe& probe,
+                                    const LaneProbe<L>& lanes, Run& run) {
+  L hits;
+  for (; kUp ? p + kStep - 1 <= bound : p >= bound; p += kUp ? kStep : -kStep) {
+    runHits<L, kFold>(text + p, probe, lanes, hits);
+    if (!anySet(hits)) continue;
+    run.start = p;
+    runBits<L, kFold>(text + p, probe, lanes, run.bits);
+    return true;
+  }
+  run.start = p;
+  return false;
+}
+
+#ifdef QADREL_AVX2_SCAN
+typedef char CharLanes32 __attribute__((vector_size(32)));  // the lanes as the AVX2 bit mask reads them
+
+// findRunWith built for AVX2, where one instruction tests the hits and one
+// gathers a lane group's bits.
+template <bool kFold, bool kUp>
+__attribute__((target("avx2"))) bool findRunAvx2(const uint8_t* text, int32_t p, int32_t bound, const Probe& probe,
+                                                 const LaneProbe<Lanes32>& lanes, Run& run) {
+  constexpr int32_t kWidth = sizeof(Lanes32);
+  Lanes32 hits;
+  for (; kUp ? p + kStep - 1 <= bound : p >= bound; p += kUp ? kStep : -kStep) {
+    runHits<Lanes32, kFold>(text + p, probe, lanes, hits);
+    if (__builtin_ia32_ptestz256((LongLanes32)hits, (LongLanes32)hits)) continue;
+    run.start = p;
+    for (int w = 0; w < kRunWords; ++w) {
+      Lanes32 low;
+      Lanes32 high;
+      passingLanes<Lanes32, kFold>(text + p + w * kWordStep, probe, lanes, low);
+      passingLanes<Lanes32, kFold>(text + p + w * kWordStep + kWidth, probe, lanes, high);
+      const uint32_t lowBits = static_cast<uint32_t>(__builtin_ia32_pmovmskb256((CharLanes32)low));
+      const uint32_t highBits = static_cast<uint32_t>(__builtin_ia32_pmovmskb256((CharLanes32)high));
+      run.bits[w] = lowBits | static_cast<uint64_t>(highBits) << kWidth;
+    }
+    return true;
+  }
+  run.start = p;
+  return false;
+}
+
+bool hasAvx2() {
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return has;
+}
+#endif
+
+bool lForceBaseScan = false;  // searchForceBaseScan's setting
+
+// The probe spread for whichever build of the run finder runs.
+struct RunFinder {
+  Probe probe;
+  bool avx2;                     // the AVX2 build runs
+  LaneProbe<Lanes16> lanes16;
+  LaneProbe<Lanes32> lanes32;
+};
+
+RunFinder makeRunFinder(const Probe& probe) {
+  RunFinder finder{};
+  finder.probe = probe;
+#ifdef QADREL_AVX2_SCAN
+  finder.avx2 = !lForceBaseScan && hasAvx2();
+#endif
+  if (finder.avx2) {
+    spread(probe, finder.lanes32);
+  } else {
+    spread(probe, finder.lanes16);
+  }
+  return finder;
+}
+
+template <bool kFold, bool kUp>
+bool findRun(const uint8_t* text, int32_t p, int32_t bound, const RunFinder& finder, Run& run) {
+#ifdef QADREL_AVX2_SCAN
+  if (finder.avx2) return findRunAvx2<kFold, kUp>(text, p, bound, finder.probe, finder.lanes32, run);
+#endif
+  return findRunWith<Lanes16, kFold, kUp>(text, p, bound, finder.probe, finder.lanes16, run);
 }
 
 // A match from p up to last, or -1: runs of kStep positions are tested
 // against the probe together, and only the positions that pass are compared.
 template <bool kFold>
-QADREL_LANE_INLINE int32_t scanUpWith(const uint8_t* text, int32_t p, int32_t last, const uint8_t* pattern,
-                                      uint16_t findLen, const Probe& probe) {
-  LaneProbe lanes;
-  spread(probe, lanes);
-  for (; p + kStep - 1 <= last; p += kStep) {
-    if (!anyPasses<kFold>(text + p, probe, lanes)) continue;
-    for (int32_t w = p; w < p + kStep; w += kWordStep) {
-      for (uint64_t bits = passingWord<kFold>(text + w, probe, lanes); bits != 0; bits &= bits - 1) {
-        const int32_t q = w + std::countr_zero(bits);
+int32_t scanUpWith(const uint8_t* text, int32_t p, int32_t last, const uint8_t* pattern, uint16_t findLen,
+                   const Probe& probe) {
+  const RunFinder finder = makeRunFinder(probe);
+  Run run;
+  for (; findRun<kFold, true>(text, p, last, finder, run); p = run.start + kStep) {
+    for (int w = 0; w < kRunWords; ++w) {
+      for (uint64_t bits = run.bits[w]; bits != 0; bits &= bits - 1) {
+        const int32_t q = run.start + w * kWordStep + std::countr_zero(bits);
         if (matchBytes(text + q, pattern, findLen, !kFold)) return q;
       }
     }
   }
-  for (; p <= last; ++p) {
+  for (p = run.start; p <= last; ++p) {
     if (passes(text + p, probe) && matchBytes(text + p, pattern, findLen, !kFold)) return p;
   }
   return -1;
@@ -256,37 +361,33 @@ QADREL_LANE_INLINE int32_t scanUpWith(const uint8_t* text, int32_t p, int32_t la
 
 // A match from p down to s, or -1, the nearest to p first.
 template <bool kFold>
-QADREL_LANE_INLINE int32_t scanDownWith(const uint8_t* text, int32_t p, int32_t s, const uint8_t* pattern,
-                                        uint16_t findLen, const Probe& probe) {
+int32_t scanDownWith(const uint8_t* text, int32_t p, int32_t s, const uint8_t* pattern, uint16_t findLen,
+                     const Probe& probe) {
   constexpr int kTopBit = kWordStep - 1;
-  LaneProbe lanes;
-  spread(probe, lanes);
-  for (; p - (kStep - 1) >= s; p -= kStep) {
-    const int32_t low = p - (kStep - 1);
-    if (!anyPasses<kFold>(text + low, probe, lanes)) continue;
-    for (int32_t w = low + kStep - kWordStep; w >= low; w -= kWordStep) {
-      uint64_t bits = passingWord<kFold>(text + w, probe, lanes);
-      while (bits != 0) {
+  const RunFinder finder = makeRunFinder(probe);
+  Run run;
+  for (int32_t low = p - (kStep - 1); findRun<kFold, false>(text, low, s, finder, run); low = run.start - kStep) {
+    for (int w = kRunWords - 1; w >= 0; --w) {
+      for (uint64_t bits = run.bits[w]; bits != 0;) {
         const int bit = kTopBit - std::countl_zero(bits);
-        if (matchBytes(text + w + bit, pattern, findLen, !kFold)) return w + bit;
+        const int32_t q = run.start + w * kWordStep + bit;
+        if (matchBytes(text + q, pattern, findLen, !kFold)) return q;
         bits &= ~(uint64_t{1} << bit);
       }
     }
   }
-  for (; p >= s; --p) {
+  for (p = run.start + kStep - 1; p >= s; --p) {
     if (passes(text + p, probe) && matchBytes(text + p, pattern, findLen, !kFold)) return p;
   }
   return -1;
 }
 
-QADREL_VECTOR_CLONES
 int32_t scanUp(const uint8_t* text, int32_t p, int32_t last, const uint8_t* pattern, uint16_t findLen,
                bool lCase, const Probe& probe) {
   return lCase ? scanUpWith<false>(text, p, last, pattern, findLen, probe)
                : scanUpWith<true>(text, p, last, pattern, findLen, probe);
 }
 
-QADREL_VECTOR_CLONES
 int32_t scanDown(const uint8_t* text, int32_t p, int32_t s, const uint8_t* pattern, uint16_t findLen,
                  bool lCase, const Probe& probe) {
   return lCase ? scanDownWith<false>(text, p, s, pattern, findLen, probe)
@@ -309,6 +410,8 @@ bool logicalArg(int n, bool absent) {
 }
 
 }  // namespace
+
+void searchForceBaseScan(bool force) { lForceBaseScan = force; }
 
 uint16_t offPairLineFeed(const Memo& memo, const uint8_t* text, uint16_t pos) {
   if (pos > 0 && pos < memo.nTextLen && text[pos] == kLF && text[pos - 1] == kCR) return pos - 1;

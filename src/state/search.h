@@ -21,6 +21,10 @@ int16_t matchBytes(const uint8_t* text, const uint8_t* pattern, uint16_t findLen
 int16_t searchText(Memo& memo, const uint8_t* pattern, uint16_t findLen, bool lForward, bool lCase,
                    bool lInBlock);
 
+// With force, the scan uses its build for any processor even where its AVX2
+// build would run; without, it picks by the processor again. For tests.
+void searchForceBaseScan(bool force);
+
 // Host operation QDSEARCH, template "N,C,.L,.L,.L": handle, pattern, forward
 // (default true), case-sensitive (default true), inside the block (default
 // false). Returns true when found; updates the column tracker either way.

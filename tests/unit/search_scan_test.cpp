@@ -10,6 +10,7 @@
 #include "display/render.h"
 #include "memo/check.h"
 #include "memo/memo.h"
+#include "state/search.h"
 #include "support.h"
 
 using namespace testing_support;
@@ -85,7 +86,7 @@ std::string randomPattern(std::mt19937& random, const std::string& text) {
   return pattern;
 }
 
-TEST(SearchScan, AgreesWithThePlainScanOnRandomTexts) {
+void agreeOnRandomTexts() {
   std::mt19937 random(20261222);
   for (int round = 0; round < kRounds; ++round) {
     const std::string text = randomText(random);
@@ -105,6 +106,15 @@ TEST(SearchScan, AgreesWithThePlainScanOnRandomTexts) {
                                               << (lCase ? ", case-sensitive" : ", any case");
     ASSERT_EQ(memoCheck(*m), "") << "round " << round;
   }
+}
+
+TEST(SearchScan, AgreesWithThePlainScanOnRandomTexts) { agreeOnRandomTexts(); }
+
+// The scan's build for any processor, which a processor with AVX2 skips.
+TEST(SearchScan, BaseBuildAgreesWithThePlainScan) {
+  searchForceBaseScan(true);
+  agreeOnRandomTexts();
+  searchForceBaseScan(false);
 }
 
 }  // namespace
