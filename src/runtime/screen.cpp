@@ -62,12 +62,14 @@ void writeCells(int row, int col, const uint8_t* bytes, size_t count, const qadr
   if (row < 0 || row >= s.rows) return;
   int64_t first = std::max<int64_t>(0, -static_cast<int64_t>(col));
   int64_t last = std::min<int64_t>(static_cast<int64_t>(count), static_cast<int64_t>(s.cols) - col);
-  // The row's address is taken once: stores of bytes may alias anything, so
-  // the compiler would otherwise load the grid's address again for every cell.
+  // The row's address and the colour are taken once: stores of bytes may
+  // alias anything, so the compiler would otherwise load both again for every
+  // cell.
   qadrel::Cell* cells = s.cells.data() + static_cast<size_t>(row) * s.cols;
+  const qadrel::Colour fill = colour;
   for (int64_t i = first; i < last; ++i) {
     cells[col + i].ch = bytes[i];
-    cells[col + i].colour = colour;
+    cells[col + i].colour = fill;
   }
 }
 
