@@ -39,7 +39,7 @@ uint16_t insertByHalves(Memo& memo, uint8_t* text, const uint8_t* norm, uint16_t
     } else {
       followUndo(memo, chunk);
       spliceText(memo, chunk, 0, text, nullptr, memo.nCursorPos);
-      layout(memo, text, 0);
+      layoutUnchanged(memo, text);
       half = chunk;
     }
   } while (done < count && half > 1);
@@ -62,7 +62,7 @@ uint16_t insertNormalised(Memo& memo, uint8_t* text, const uint8_t* source, uint
   }
   followUndo(memo, count);
   spliceText(memo, count, 0, text, nullptr, memo.nCursorPos);
-  layout(memo, text, 0);
+  layoutUnchanged(memo, text);
   uint8_t* norm = static_cast<uint8_t*>(hostAlloc(count));
   normCopy(norm, source, length, 0, count);
   const uint16_t done = insertByHalves(memo, text, norm, count);

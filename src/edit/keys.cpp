@@ -22,13 +22,12 @@ int columnInStop(int col, int width) { return (col % width + width) % width; }
 
 // Inserts the key's bytes (CR LF for Enter) at the cursor and lays the lines
 // out; takes them back when the text then needs too many lines. A full
-// buffer inserts nothing but still lays the lines out from the top.
+// buffer inserts nothing and leaves the lines as they are: the text has not
+// changed, and a fresh layout of lines kept from a wider window would move
+// the cursor's line under nTopLine + nWinRow with no redraw to follow.
 int16_t insertKey(Memo& memo, uint8_t* text, int16_t key) {
   const uint16_t count = key == kKeyEnter ? 2 : 1;
-  if (static_cast<uint32_t>(memo.nTextLen) + count > memo.nBuffSize) {
-    layout(memo, text, 0);
-    return kKeyNothing;
-  }
+  if (static_cast<uint32_t>(memo.nTextLen) + count > memo.nBuffSize) return kKeyNothing;
   const uint8_t single = static_cast<uint8_t>(key);
   const uint8_t* source = key == kKeyEnter ? kLineBreak : &single;
   followInsertion(memo, count);
@@ -39,7 +38,7 @@ int16_t insertKey(Memo& memo, uint8_t* text, int16_t key) {
     memo.nCursorPos = static_cast<uint16_t>(memo.nCursorPos - count);
     followUndo(memo, count);
     spliceText(memo, count, 0, text, nullptr, memo.nCursorPos);
-    layout(memo, text, 0);
+    layoutUnchanged(memo, text);
     return kKeyLineLimit;
   }
   paintRowOnly(memo, before, added);
@@ -107,7 +106,7 @@ int16_t overwriteByte(Memo& memo, uint8_t* text, int16_t key) {
     memo.lRedrawAll = 1;
   } else if (layoutReplaced(memo, text, pos, byte) > memo.nMaxLines + 1u) {
     text[pos] = old;
-    layout(memo, text, 0);
+    layoutUnchanged(memo, text);
     return kKeyLineLimit;
   }
   memo.nCursorPos = static_cast<uint16_t>(pos + 1);

@@ -140,7 +140,7 @@ Removed removeText(Memo& memo, uint8_t* text, uint16_t pos, uint16_t count, bool
     if (layout(memo, text, delta) > memo.nMaxLines + 1u) {
       spliceText(memo, 0, done.count, text, copy, pos);
       putBack(memo, snap);
-      layout(memo, text, 0);
+      layoutUnchanged(memo, text);
       done = {0, true};
     } else {
       paintRowOnly(memo, before, delta);

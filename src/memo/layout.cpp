@@ -9,6 +9,7 @@ namespace {
 constexpr uint32_t kResumeBack = 1;
 
 constexpr uint32_t kNeverInStep = 0xFFFFFFFFu;  // sync position of a full layout
+constexpr int16_t kWidestWrap = 0x7FFF;          // wrap width that no text needs more lines at
 
 // Where one line ends: the next line's start, or the text end for the last line.
 struct LineBreak {
@@ -152,4 +153,16 @@ void cutToMaxLines(Memo& memo, const uint8_t* text) {
   else if (end >= 1 && text[end - 1] == kCR) end = static_cast<uint16_t>(end - 1);
   memo.nTextLen = end;
   layout(memo, text, 0);
+}
+
+// The text fitted at the width of every line of its table, and a line laid out
+// wider from a start no sooner ends no sooner: columns only fall when a line
+// starts later, and a word that fitted still fits. So the widest layout needs
+// no more lines than the table had.
+void layoutUnchanged(Memo& memo, const uint8_t* text) {
+  if (layout(memo, text, 0) <= memo.nMaxLines + 1u) return;
+  const int16_t width = memo.nLineWidth;
+  memo.nLineWidth = kWidestWrap;
+  layout(memo, text, 0);
+  memo.nLineWidth = width;
 }

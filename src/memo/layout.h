@@ -30,6 +30,13 @@ uint32_t layout(Memo& memo, const uint8_t* text, int32_t delta);
 // kept, and lays it out again, so the table is that of the shortened text.
 void cutToMaxLines(Memo& memo, const uint8_t* text);
 
+// A full layout of a text that fitted the line limit when it was last laid
+// out: one left as it was, or an edit taken back. A window setter may since
+// have narrowed the wrap width so far that it no longer fits; it is then laid
+// out at the widest wrap width, where it fits (no line of a wider layout ends
+// sooner), and nLineWidth stays as it was. No byte is lost either way.
+void layoutUnchanged(Memo& memo, const uint8_t* text);
+
 // Host operation QDSETLINEW, template "N,.N": returns the wrap width before the
 // call (0: the window's width), or -1 when the new width would need more than
 // nMaxLines lines, in which case width, table and screen stay as they were.

@@ -1,5 +1,7 @@
 // The wrap-width operation. It redraws, so it lives apart from the layout
 // routines, which the renderer itself does not need.
+#include <cstring>
+
 #include "display/render.h"
 #include "host/host.h"
 #include "memo/layout.h"
@@ -13,16 +15,22 @@ void qdSetLineWidth(Memo& memo) {
   }
   memo.nLineWidth = hostArgInt(2);
   const uint8_t* text = static_cast<const uint8_t*>(vmLock(memo.hText));
+  const size_t tableBytes = (memo.nMaxLines + size_t{2}) * sizeof(uint16_t);
+  uint16_t* before = static_cast<uint16_t*>(hostAlloc(tableBytes));
+  std::memcpy(before, memo.pLineTable, tableBytes);
   int16_t result = oldWidth;
   if (layout(memo, text, 0) > memo.nMaxLines + 1u) {
-    // The old width laid this text out within the limit, so the old table comes back.
+    // The old table comes back as it was: laying the text out again at the
+    // old width would not give it back when a window setter has narrowed
+    // the window since (and could then need too many lines itself).
     memo.nLineWidth = oldWidth;
-    layout(memo, text, 0);
+    std::memcpy(memo.pLineTable, before, tableBytes);
     result = -1;
   } else {
     memo.lRedrawAll = 1;
     memoRedraw(memo);
   }
+  hostFree(before);
   vmUnlock(memo.hText);
   hostReturnInt(result);
 }

@@ -1,0 +1,124 @@
+// What the fuzzers found, kept: each input they reported is replayed through
+// the same driver and checks (fixtures in tests/fuzz/FUZZER/NAME), and each
+// engine fault they led to is also pinned down by a plain case below.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "../../fuzz/restore.h"
+#include "../../fuzz/sequence.h"
+#include "memo/check.h"
+#include "memo/memo.h"
+#include "support.h"
+
+using namespace testing_support;
+
+namespace {
+
+std::string fixture(const std::string& name) {
+  const std::filesystem::path path = std::filesystem::path(__FILE__).parent_path().parent_path() / "fuzz" / name;
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_TRUE(in.good()) << "no fixture " << path;
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+const uint8_t* bytesOf(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& line : lines) out += "  " + line + "\n";
+  return out;
+}
+
+TEST(FuzzRegressions, SequenceFindingsReplayClean) {
+  const char* const kFixtures[] = {
+      // a deletion refused at the line limit after qdSetRight narrowed the
+      // window left the line table without its end: a heap overflow followed
+      "sequence/deletion-refused-after-narrowing",
+      // a key refused for a full buffer after qdSetLeft widened the window
+      // laid the lines out anew without a redraw: the cursor's line was stale
+      "sequence/full-buffer-key-after-narrowing",
+      // an empty block segment of a window left of the screen is written at a
+      // negative column; it writes nothing, and the checks now say so
+      "sequence/empty-block-segment-off-screen",
+  };
+  for (const char* name : kFixtures) {
+    const std::string input = fixture(name);
+    fuzz::Sequence run(bytesOf(input), input.size());
+    EXPECT_EQ(run.run(), "") << name << ", after the calls\n" << joined(run.log());
+  }
+}
+
+TEST(FuzzRegressions, RestoreFindingsReplayClean) {
+  const char* const kFixtures[] = {
+      // a window one column wide with a pan step of 24929: every redraw pans
+      // the other way, so a save and restore keeps all but the pan position
+      "restore/pan-step-wider-than-window",
+  };
+  for (const char* name : kFixtures) {
+    const std::string input = fixture(name);
+    EXPECT_EQ(fuzz::runRestore(bytesOf(input), input.size()), "") << name;
+  }
+}
+
+// A memo whose text fits its line limit in a wide window but not once the
+// window is narrowed: the window setters keep the old breaks, so only the next
+// layout finds out.
+struct NarrowedMemo {
+  ScopedMemo m;
+  std::string text;
+  explicit NarrowedMemo(int maxLines, int buffSize = 100)
+      : m("aaaa bbbb cccc dddd eeee ffff gggg", 0, 0, 4, 29, buffSize, maxLines), text(textOf()) {
+    m.call("qdGoBottom");
+    m.call("qdSetRight", {N(9)});
+  }
+  std::string textOf() const { return m.call("qdGetText").text; }
+};
+
+TEST(FuzzRegressions, EditsRefusedAfterTheWindowNarrowedKeepTheTextAndAWholeTable) {
+  struct Case {
+    const char* what;
+    const char* op;
+    std::vector<qadrel::Value> args;
+  };
+  const Case cases[] = {
+      {"a line deleted", "qdDelLine", {}},
+      {"a character deleted", "qdBackSpace", {}},
+      {"a key typed", "qdApplyKey", {N('x')}},
+      {"a line break typed", "qdApplyKey", {N(13)}},
+      {"a string inserted", "qdInsertText", {S("x y")}},
+  };
+  for (const Case& c : cases) {
+    NarrowedMemo n(2);
+    n.m.call(c.op, c.args);
+    EXPECT_EQ(n.textOf(), n.text) << c.what;
+    EXPECT_EQ(memoCheck(*n.m, kCheckSkipLayout), "") << c.what;
+    n.m.call("qdGoTop");
+    n.m.call("qdPageDown");
+    EXPECT_EQ(memoCheck(*n.m, kCheckSkipLayout), "") << c.what << ", then moving";
+  }
+}
+
+TEST(FuzzRegressions, KeyRefusedForAFullBufferAfterTheWindowNarrowedKeepsTheCursorsLine) {
+  NarrowedMemo n(10, 34);
+  const uint16_t line = cursorLine(*n.m);
+  EXPECT_EQ(n.m.call("qdApplyKey", {N('x')}).number, 0);
+  EXPECT_EQ(n.textOf(), n.text);
+  EXPECT_EQ(cursorLine(*n.m), line);
+  EXPECT_EQ(memoCheck(*n.m, kCheckSkipLayout), "");
+}
+
+TEST(FuzzRegressions, WrapWidthRefusedAfterTheWindowNarrowedGivesBackTheOldTable) {
+  NarrowedMemo n(2);
+  const std::vector<uint16_t> table(n.m->pLineTable, n.m->pLineTable + n.m->nMaxLines + 2);
+  EXPECT_EQ(n.m.call("qdSetLineWidth", {N(1)}).number, -1);
+  EXPECT_EQ(n.m->nLineWidth, 0);
+  EXPECT_EQ(std::vector<uint16_t>(n.m->pLineTable, n.m->pLineTable + n.m->nMaxLines + 2), table);
+  EXPECT_EQ(memoCheck(*n.m, kCheckSkipLayout), "");
+}
+
+}  // namespace
