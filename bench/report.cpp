@@ -48,7 +48,13 @@ void printOperations(const std::vector<Variant>& variants) {
   for (const Operation& op : operations()) {
     std::printf("%-48s", op.label);
     for (const Variant& v : variants) {
-      std::printf(" %9.2f %6.2f", medianOf(v.name + "/" + op.key) * kMicro, ratio(v, op.key));
+      std::printf(" %9.2f", medianOf(v.name + "/" + op.key) * kMicro);
+      const double r = ratio(v, op.key);
+      if (std::isnan(r)) {
+        std::printf(" %6s", "-");
+      } else {
+        std::printf(" %6.2f", r);
+      }
     }
     std::printf("  %s\n", *op.floor ? op.floor : "-");
   }
