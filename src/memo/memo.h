@@ -52,6 +52,7 @@ struct Memo {
   ColourPair aColor2;                // block colour
   int16_t lRedrawAll;                // next draw repaints the whole window
   int16_t nDispCount;                // display suspension count; drawn only at 0
+  int16_t lStaleLines;               // the table may keep older breaks; the next layout is a full one
 };
 
 // The cursor's line index as of the last scroll-into-view.
