@@ -1,7 +1,6 @@
 #include "display/render.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "host/host.h"
 #include "mark/anchor.h"
@@ -99,25 +98,6 @@ void putRun(const RowPass& pass, const uint8_t* bytes, int count, int col) {
   if (from < to) std::copy(bytes + (from - cell), bytes + (to - cell), pass.row + (from - pass.view.colBegin));
 }
 
-// The first position from p on, below most, that holds a CR or a TAB; most
-// when none does. Eight bytes are tested at a time: a byte is a CR or a TAB
-// exactly when it equals 9 once bit 2 is cleared, and the word holds such a
-// byte exactly when the word XOR eight 9s has a zero byte.
-uint32_t plainRunEnd(const uint8_t* text, uint32_t p, uint32_t most) {
-  constexpr uint64_t kOnes = 0x0101010101010101u;
-  constexpr uint64_t kHighBits = 0x8080808080808080u;
-  constexpr uint64_t kCrBit = kOnes * (kCR ^ kTab);  // the bit that tells a CR from a TAB
-  constexpr uint64_t kTabs = kOnes * kTab;
-  for (; p + sizeof(uint64_t) <= most; p += sizeof(uint64_t)) {
-    uint64_t word;
-    std::memcpy(&word, text + p, sizeof word);
-    const uint64_t x = (word & ~kCrBit) ^ kTabs;
-    if (((x - kOnes) & ~x & kHighBits) != 0) break;
-  }
-  while (p < most && text[p] != kCR && text[p] != kTab) ++p;
-  return p;
-}
-
 // Fills the row buffer with what line shows and records the block's start and
 // end cells on it. The walk stops at the line's end, at a carriage return, or
 // at the first column right of the window's visible part: what lies beyond
@@ -146,7 +126,7 @@ void renderLine(const RowPass& pass, uint32_t line, int& startCol, int& endCol) 
       continue;
     }
     const uint32_t most = std::min<uint32_t>(e, p + static_cast<uint32_t>(limit - col));
-    const uint32_t q = plainRunEnd(text, p + 1, most);
+    const uint32_t q = nextCrOrTab(text, p + 1, most);
     noteBlockEdges(pass, p, q, col, startCol, endCol);
     putRun(pass, text + p, static_cast<int>(q - p), col);
     col += static_cast<int>(q - p);

@@ -1,5 +1,8 @@
 #include "memo/layout.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "memo/memo.h"
 
 namespace {
@@ -22,10 +25,15 @@ struct LineBreak {
 // stay on the line however many; a word that does not fit moves to the next
 // line whole unless it is the line's only word, which is split where it stops
 // fitting; a CR, with its LF, ends the line. Looks at nothing before s.
+//
+// Up to the first CR or TAB every byte is one column wide, so the first byte
+// that does not fit stands width bytes on unless one of them comes first;
+// only from there are columns counted byte by byte.
 LineBreak lineBreak(const uint8_t* text, uint32_t len, uint32_t s, int width, int tabWidth) {
-  uint32_t p = s;
-  int col = 0;
-  while (p < len && text[p] != kCR) {
+  const uint32_t reach = width > 0 ? std::min<uint32_t>(len, s + static_cast<uint32_t>(width)) : s;
+  uint32_t p = nextCrOrTab(text, s, reach);
+  int col = static_cast<int>(p - s);
+  while (p < reach && p < len && text[p] != kCR) {
     col = nextColumn(col, text[p], tabWidth);
     if (col > width) break;
     ++p;
@@ -94,6 +102,24 @@ uint32_t firstEntryAtOrAfter(const uint16_t* table, uint32_t size, uint32_t pos)
 
 }  // namespace
 
+// Eight bytes are tested at a time: a byte is a CR or a TAB exactly when it
+// equals 9 once bit 2 is cleared, and the word holds such a byte exactly when
+// the word XOR eight 9s has a zero byte.
+uint32_t nextCrOrTab(const uint8_t* text, uint32_t p, uint32_t most) {
+  constexpr uint64_t kOnes = 0x0101010101010101u;
+  constexpr uint64_t kHighBits = 0x8080808080808080u;
+  constexpr uint64_t kCrBit = kOnes * (kCR ^ kTab);  // the bit that tells a CR from a TAB
+  constexpr uint64_t kTabs = kOnes * kTab;
+  for (; p + sizeof(uint64_t) <= most; p += sizeof(uint64_t)) {
+    uint64_t word;
+    std::memcpy(&word, text + p, sizeof word);
+    const uint64_t x = (word & ~kCrBit) ^ kTabs;
+    if (((x - kOnes) & ~x & kHighBits) != 0) break;
+  }
+  while (p < most && text[p] != kCR && text[p] != kTab) ++p;
+  return p;
+}
+
 int nextColumn(int col, uint8_t byte, int tabWidth) {
   if (byte != kTab) return col + 1;
   if (tabWidth < 1) tabWidth = 1;
@@ -126,7 +152,8 @@ int wrapWidth(const Memo& memo) {
 uint32_t layout(Memo& memo, const uint8_t* text, int32_t delta) {
   memo.lRedrawAll = 1;
   uint16_t* const table = memo.pLineTable;
-  if (delta == 0) {
+  if (delta == 0 || memo.lStaleLines) {
+    memo.lStaleLines = 0;
     table[0] = 0;
     return layoutFrom(memo, text, 1, 0, kNeverInStep, 0);
   }
@@ -165,4 +192,5 @@ void layoutUnchanged(Memo& memo, const uint8_t* text) {
   memo.nLineWidth = kWidestWrap;
   layout(memo, text, 0);
   memo.nLineWidth = width;
+  memo.lStaleLines = 1;
 }

@@ -10,6 +10,10 @@ struct Memo;
 // col + tabWidth - ((col + 1) mod tabWidth). A tab width below 1 counts as 1.
 int nextColumn(int col, uint8_t byte, int tabWidth);
 
+// The first position from p on, below most, that holds a CR or a TAB; most
+// when none does. Up to there every byte is one column wide.
+uint32_t nextCrOrTab(const uint8_t* text, uint32_t p, uint32_t most);
+
 // The wrap width: nLineWidth, or nRight - nLeft when it is 0. A width below 1
 // (negative ones included) fits no byte: lines then hold only blanks and line
 // ends, and any other byte makes no progress, so the table fills.
