@@ -28,7 +28,9 @@ enum class EdgeBound : uint8_t {
 
 // The common body of the four edge setters: returns *edge, then stores a
 // given new value that does not cross opposite (7203 otherwise), redraws the
-// whole window and, for the column edges, updates the column tracker.
+// whole window and, for the column edges, updates the column tracker. Lines
+// keep their breaks; when the wrap width follows a column edge that moved,
+// the next layout is a full one at the new width.
 void setEdge(Memo& memo, int16_t* edge, int16_t opposite, EdgeBound bound, bool tracker) {
   hostReturnInt(*edge);
   if ((hostArgType(2) & kHostNumeric) == 0) return;
@@ -38,6 +40,7 @@ void setEdge(Memo& memo, int16_t* edge, int16_t opposite, EdgeBound bound, bool 
     raiseError(kErrCoordinates, currentOperation());
     return;
   }
+  if (tracker && memo.nLineWidth == 0 && value != *edge) memo.lStaleLines = 1;
   *edge = value;
   memo.lRedrawAll = 1;
   memoRedraw(memo);

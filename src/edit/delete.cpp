@@ -33,7 +33,7 @@ void removeBlock(Memo& memo, uint8_t* text) {
   blockRange(memo, range, text);
   const uint16_t length = rangeLength(memo, range);
   const uint16_t count = static_cast<uint16_t>(wholePairs(memo, text, range.start, length));
-  removeText(memo, text, range.start, count, true, false);
+  removeText(memo, text, range.start, count, true);
 }
 
 // Removes the stretch, unless it runs past the end of the text. The layout
@@ -41,8 +41,7 @@ void removeBlock(Memo& memo, uint8_t* text) {
 // rows the host wrote over inside the window are brought back too.
 void removeStretch(Memo& memo, uint8_t* text, Stretch stretch) {
   if (stretch.pos + stretch.count > memo.nTextLen) return;
-  removeText(memo, text, static_cast<uint16_t>(stretch.pos), static_cast<uint16_t>(stretch.count), false,
-             false);
+  removeText(memo, text, static_cast<uint16_t>(stretch.pos), static_cast<uint16_t>(stretch.count), false);
 }
 
 // Whether the optional argument 2 asks for word motion: absent, NIL or true.

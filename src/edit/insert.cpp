@@ -52,12 +52,10 @@ uint16_t insertByHalves(Memo& memo, uint8_t* text, const uint8_t* norm, uint16_t
 uint16_t insertNormalised(Memo& memo, uint8_t* text, const uint8_t* source, uint32_t length,
                           uint16_t count) {
   followInsertion(memo, count);
-  const RowMemory before = rememberRow(memo);
   spliceText(memo, 0, count, text, nullptr, memo.nCursorPos);
   normCopy(text, source, length, memo.nCursorPos, count);
   if (fitsLines(memo, layout(memo, text, count))) {
     memo.nCursorPos = static_cast<uint16_t>(memo.nCursorPos + count);
-    paintRowOnly(memo, before, count);
     return count;
   }
   followUndo(memo, count);

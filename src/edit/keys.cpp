@@ -20,18 +20,28 @@ bool replacedByTyping(int16_t type) { return type == kBlockReplace || type == kB
 // Where column col lies between two tab stops: col mod width, never negative.
 int columnInStop(int col, int width) { return (col % width + width) % width; }
 
+// A key refused for lack of room still lays the lines out from the top. The
+// text has not changed, so only a table that kept older breaks changes; the
+// cursor's line, row and column are then brought up to date, as no redraw
+// follows.
+int16_t refuseKey(Memo& memo, uint8_t* text) {
+  if (memo.lStaleLines) {
+    layoutUnchanged(memo, text);
+    scrollToCursor(memo, text);
+  } else {
+    memo.lRedrawAll = 1;
+  }
+  return kKeyNothing;
+}
+
 // Inserts the key's bytes (CR LF for Enter) at the cursor and lays the lines
-// out; takes them back when the text then needs too many lines. A full
-// buffer inserts nothing and leaves the lines as they are: the text has not
-// changed, and a fresh layout of lines kept from a wider window would move
-// the cursor's line under nTopLine + nWinRow with no redraw to follow.
+// out; takes them back when the text then needs too many lines.
 int16_t insertKey(Memo& memo, uint8_t* text, int16_t key) {
   const uint16_t count = key == kKeyEnter ? 2 : 1;
-  if (static_cast<uint32_t>(memo.nTextLen) + count > memo.nBuffSize) return kKeyNothing;
+  if (static_cast<uint32_t>(memo.nTextLen) + count > memo.nBuffSize) return refuseKey(memo, text);
   const uint8_t single = static_cast<uint8_t>(key);
   const uint8_t* source = key == kKeyEnter ? kLineBreak : &single;
   followInsertion(memo, count);
-  const RowMemory before = rememberRow(memo);
   const uint16_t added = spliceText(memo, 0, count, text, source, memo.nCursorPos);
   memo.nCursorPos = static_cast<uint16_t>(memo.nCursorPos + added);
   if (layout(memo, text, added) > memo.nMaxLines + 1u) {
@@ -41,7 +51,6 @@ int16_t insertKey(Memo& memo, uint8_t* text, int16_t key) {
     layoutUnchanged(memo, text);
     return kKeyLineLimit;
   }
-  paintRowOnly(memo, before, added);
   return static_cast<int16_t>(added);
 }
 
@@ -79,38 +88,22 @@ int16_t overwriteEnter(Memo& memo) {
 // (a CR is never replaced, a TAB never typed over a byte).
 bool mayMoveBreak(uint8_t old, uint8_t byte) { return old == kSpace || old == kTab || byte == kSpace; }
 
-// Lays the lines out after the byte at pos gives way to byte, as the removal
-// of the old byte and the insertion of the new one, each laid out
-// incrementally near the cursor (from the top when the text without the byte
-// would need too many lines). Returns the last layout's result.
-uint32_t layoutReplaced(Memo& memo, uint8_t* text, uint16_t pos, uint8_t byte) {
-  memo.nCursorPos = pos;
-  spliceText(memo, 1, 0, text, nullptr, pos);
-  const bool fits = layout(memo, text, -1) <= memo.nMaxLines + 1u;
-  spliceText(memo, 0, 1, text, &byte, pos);
-  return layout(memo, text, fits ? 1 : 0);
-}
-
 // Overwrite typing: the byte at the cursor becomes the key and the cursor
-// steps over it. When that can move a break the lines are laid out again, and
-// a text that would then need too many lines gets its old byte back. Only
-// the cursor's row is repainted while the cursor stays on its line and no
-// other line changed.
+// steps over it. The length does not change, so nothing is laid out: the
+// breaks stay where they are until the next layout, which is a full one when
+// the byte could have moved a break. When the cursor steps onto the next
+// line, the row it left shows the new byte only if the whole window is
+// repainted.
 int16_t overwriteByte(Memo& memo, uint8_t* text, int16_t key) {
   const uint16_t pos = memo.nCursorPos;
-  const uint8_t old = text[pos];
   const uint8_t byte = static_cast<uint8_t>(key);
-  const RowMemory before = rememberRow(memo);
-  if (!mayMoveBreak(old, byte)) {
-    text[pos] = byte;
-    memo.lRedrawAll = 1;
-  } else if (layoutReplaced(memo, text, pos, byte) > memo.nMaxLines + 1u) {
-    text[pos] = old;
-    layoutUnchanged(memo, text);
-    return kKeyLineLimit;
-  }
+  if (mayMoveBreak(text[pos], byte)) memo.lStaleLines = 1;
+  text[pos] = byte;
   memo.nCursorPos = static_cast<uint16_t>(pos + 1);
-  paintRowOnly(memo, before, 0);
+  const uint16_t line = cursorLine(memo);
+  if (memo.pLineTable[line + 2] != kNoPos && memo.nCursorPos >= memo.pLineTable[line + 1]) {
+    memo.lRedrawAll = 1;
+  }
   return kKeyApplied;
 }
 
@@ -150,7 +143,7 @@ bool replaceBlock(Memo& memo, uint8_t* text) {
   const uint16_t length = blockLength(memo);
   const uint16_t start = std::min(memo.nCursorPos, memo.aAnchorPos[0]);
   const uint16_t count = static_cast<uint16_t>(wholePairs(memo, text, start, length));
-  if (removeText(memo, text, start, count, true, false).refused) return false;
+  if (removeText(memo, text, start, count, true).refused) return false;
   memo.lRedrawAll = 1;
   scrollToCursor(memo, text);
   return true;

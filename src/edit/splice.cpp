@@ -48,11 +48,6 @@ uint16_t moveBack(uint16_t pos, uint16_t count, uint16_t floor) {
   return moved < floor ? floor : static_cast<uint16_t>(moved);
 }
 
-// True when entry now is entry old moved by delta.
-bool shiftedBy(uint16_t now, uint16_t old, int32_t delta) {
-  return static_cast<int32_t>(old) + delta == static_cast<int32_t>(now);
-}
-
 // The line holding pos: the first line whose end lies beyond it, or the last
 // line for pos at the end of the text. Valid entries rise and the kNoPos
 // entries after them lie above every offset, so a binary search finds it.
@@ -123,7 +118,7 @@ void followRemoval(Memo& memo, uint16_t count) {
 // The removed bytes are copied first (on the stack when few, so that the
 // deletions of typing allocate nothing), to be spliced back if the layout
 // finds the text over the line limit.
-Removed removeText(Memo& memo, uint8_t* text, uint16_t pos, uint16_t count, bool popTop, bool rowOnly) {
+Removed removeText(Memo& memo, uint8_t* text, uint16_t pos, uint16_t count, bool popTop) {
   const MarkSnapshot snap = takeSnapshot(memo);
   uint8_t local[kLocalCopy];
   uint8_t* copy = count <= kLocalCopy ? local : static_cast<uint8_t*>(hostAlloc(count));
@@ -134,16 +129,12 @@ Removed removeText(Memo& memo, uint8_t* text, uint16_t pos, uint16_t count, bool
   Removed done{spliceText(memo, count, 0, text, nullptr, pos), false};
   if (done.count > 0) {
     seatCursorLine(memo);
-    RowMemory before = rememberRow(memo);
-    before.usable = before.usable && rowOnly;
     const int32_t delta = -static_cast<int32_t>(done.count);
     if (layout(memo, text, delta) > memo.nMaxLines + 1u) {
       spliceText(memo, 0, done.count, text, copy, pos);
       putBack(memo, snap);
       layoutUnchanged(memo, text);
       done = {0, true};
-    } else {
-      paintRowOnly(memo, before, delta);
     }
   }
   if (copy != local) hostFree(copy);
@@ -159,40 +150,4 @@ uint32_t wholePairs(const Memo& memo, const uint8_t* text, uint32_t pos, uint32_
 void seatCursorLine(Memo& memo) {
   uint16_t line = lineHolding(memo, memo.nCursorPos);
   memo.nWinRow = static_cast<int16_t>(line - memo.nTopLine);
-}
-
-RowMemory rememberRow(const Memo& memo) {
-  RowMemory row{};
-  row.line = cursorLine(memo);
-  row.usable = memo.lRedrawAll == 0 && memo.aAnchorPos[0] == kNoPos &&
-               static_cast<uint32_t>(row.line) + 2 <= memo.nMaxLines + 1u;
-  if (!row.usable) return row;
-  const uint16_t* table = memo.pLineTable;
-  row.entry[0] = row.line > 0 ? table[row.line - 1] : 0;
-  for (int i = 0; i < 3; ++i) row.entry[i + 1] = table[row.line + i];
-  return row;
-}
-
-// Breaking a line reads no byte beyond the start of the line after next, so
-// the edit inside `line` can move entries line - 1 and line but none above
-// them; the lines from line + 1 on, starting at their old offsets moved by
-// delta, hold the old text moved by delta and break as before. So when
-// entries line - 1 and line are unchanged, entries line + 1 and line + 2
-// moved by delta (or still the end of the table) and the cursor is on line,
-// only that line's row shows other bytes.
-void paintRowOnly(Memo& memo, const RowMemory& before, int32_t delta) {
-  if (!before.usable || memo.nDispCount != 0 || memo.aAnchorPos[0] != kNoPos) return;
-  const uint16_t* table = memo.pLineTable;
-  const uint16_t line = before.line;
-  if (line > 0 && table[line - 1] != before.entry[0]) return;
-  if (table[line] != before.entry[1]) return;
-  if (before.entry[2] == kNoPos || !shiftedBy(table[line + 1], before.entry[2], delta)) return;
-  bool wasLast = before.entry[3] == kNoPos;
-  if (wasLast ? table[line + 2] != kNoPos : !shiftedBy(table[line + 2], before.entry[3], delta)) {
-    return;
-  }
-  uint16_t cursor = memo.nCursorPos;
-  bool onLine = cursor >= table[line] &&
-                (cursor < table[line + 1] || (wasLast && cursor == memo.nTextLen));
-  if (onLine) memo.lRedrawAll = 0;
 }

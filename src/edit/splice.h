@@ -37,10 +37,10 @@ struct Removed {
 // Removes count bytes at pos (count <= nTextLen - pos) with the cursor moved
 // to pos and the removal rule applied (popTop also pops the top anchor, as a
 // removed block does), then lays the lines out with the cursor's line
-// current; rowOnly as for paintRowOnly. When the shorter text would need more
+// current. When the shorter text would need more
 // than nMaxLines lines (a word that wraps anew can make it so), bytes,
 // marks, cursor and table are put back as they were.
-Removed removeText(Memo& memo, uint8_t* text, uint16_t pos, uint16_t count, bool popTop, bool rowOnly);
+Removed removeText(Memo& memo, uint8_t* text, uint16_t pos, uint16_t count, bool popTop);
 
 // count, plus one when a stretch of count bytes at pos would end between a
 // CR and its LF (so that removing it never leaves a lone LF).
@@ -50,20 +50,3 @@ uint32_t wholePairs(const Memo& memo, const uint8_t* text, uint32_t pos, uint32_
 // line table, without scrolling: nWinRow may lie outside the window until the
 // next redraw places it.
 void seatCursorLine(Memo& memo);
-
-// What a re-layout needs to know afterwards to tell whether an edit changed
-// the cursor's row alone: the cursor's line and the entries around it.
-struct RowMemory {
-  uint16_t line;      // the cursor's line before the edit
-  uint16_t entry[4];  // line-table entries line - 1 .. line + 2 before the edit
-  bool usable;        // no block, no whole-window redraw already pending
-};
-
-// Takes the RowMemory of the cursor's line (current as nTopLine + nWinRow)
-// before the layout of an edit.
-RowMemory rememberRow(const Memo& memo);
-// After the layout of an edit of delta bytes and the cursor's placement: when
-// the cursor stays on its line and every other line shows the same bytes as
-// before, withdraws the layout's whole-window request so that the redraw
-// paints the cursor's row alone. Does nothing while display is suspended.
-void paintRowOnly(Memo& memo, const RowMemory& before, int32_t delta);

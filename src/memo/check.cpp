@@ -122,7 +122,10 @@ std::string memoCheck(const Memo& memo, unsigned flags) {
   uint32_t lines = 0;
   fault = checkText(memo, text);
   if (fault.empty()) fault = checkTableShape(memo, lines);
-  if (fault.empty() && (flags & kCheckSkipLayout) == 0) fault = checkLayout(memo, text);
+  // A table that keeps older breaks (overwrite typing, a window edge moved)
+  // is a full layout again after the next layout.
+  const bool stale = memo.lStaleLines != 0 || (flags & kCheckSkipLayout) != 0;
+  if (fault.empty() && !stale) fault = checkLayout(memo, text);
   if (fault.empty()) fault = checkCursorLine(memo, lines);
   vmUnlock(memo.hText);
   return fault;

@@ -8,7 +8,7 @@ struct Memo;
 // What the check may skip.
 enum MemoCheckFlags : unsigned {
   kCheckAll = 0,
-  kCheckSkipLayout = 1,  // the line table may keep old breaks (after overwrite typing)
+  kCheckSkipLayout = 1,  // the line table may keep old breaks (as lStaleLines says by itself)
 };
 
 // Returns an empty string when every invariant of the record holds, else a

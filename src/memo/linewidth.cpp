@@ -18,6 +18,7 @@ void qdSetLineWidth(Memo& memo) {
   const size_t tableBytes = (memo.nMaxLines + size_t{2}) * sizeof(uint16_t);
   uint16_t* before = static_cast<uint16_t*>(hostAlloc(tableBytes));
   std::memcpy(before, memo.pLineTable, tableBytes);
+  const int16_t stale = memo.lStaleLines;
   int16_t result = oldWidth;
   if (layout(memo, text, 0) > memo.nMaxLines + 1u) {
     // The old table comes back as it was: laying the text out again at the
@@ -25,6 +26,7 @@ void qdSetLineWidth(Memo& memo) {
     // the window since (and could then need too many lines itself).
     memo.nLineWidth = oldWidth;
     std::memcpy(memo.pLineTable, before, tableBytes);
+    memo.lStaleLines = stale;
     result = -1;
   } else {
     memo.lRedrawAll = 1;

@@ -95,13 +95,43 @@ TEST_F(Keys, BufferAndLineLimitsRefuseOrTakeBack) {
   for (const KeyCase& c : cases) runKeyCase(c);
 }
 
-TEST_F(Keys, OverwritingABlankLaysOutAndRespectsTheLineLimit) {
-  const KeyCase cases[] = {
-      {"a blank overwritten joins two words", "aaa bbb", 3, false, 'x', "aaaxbbb", 4, 1, 1000, 5, 3},
-      {"joining them would need a third line", "aaa bbb", 3, false, 'x', "aaa bbb", 3, -1, 1000, 2, 3},
-      {"a blank typed over a letter splits a word", "aaaaaa", 2, false, ' ', "aa aaa", 3, 1, 1000, 5, 3},
-  };
-  for (const KeyCase& c : cases) runKeyCase(c);
+std::vector<uint16_t> tableOf(const Memo& memo) {
+  std::vector<uint16_t> table;
+  for (uint32_t i = 0; i < memo.nMaxLines + 2u && memo.pLineTable[i] != kNoPos; ++i)
+    table.push_back(memo.pLineTable[i]);
+  return table;
+}
+
+// Overwrite typing lays nothing out: the breaks stay until the next layout,
+// which then lays the whole text out at once (and takes its own edit back
+// when the text has come to need more lines than allowed).
+TEST_F(Keys, OverwriteTypingKeepsTheBreaksUntilTheNextLayout) {
+  {
+    ScopedMemo m("aaa bbb", 0, 0, 4, 3, 1000, 5);  // wrap width 3: "aaa ", "bbb"
+    m->lInsert = 0;
+    seat(m, 3);
+    EXPECT_EQ(m.call("qdApplyKey", {N('x')}).number, 1);
+    EXPECT_EQ(textOf(*m), "aaaxbbb");
+    EXPECT_EQ(tableOf(*m), (std::vector<uint16_t>{0, 4, 7})) << "the old breaks stay";
+    EXPECT_EQ(qadrel::screenRow(0).substr(0, 4), "aaax");
+    expectSound(*m, "overwritten blank");
+    m->lInsert = 1;
+    m.call("qdGoBottom");
+    EXPECT_EQ(m.call("qdApplyKey", {N('c')}).number, 1);
+    EXPECT_EQ(tableOf(*m), (std::vector<uint16_t>{0, 3, 6, 8})) << "the next layout re-wraps everything";
+    expectSound(*m, "typed after it");
+  }
+  {
+    ScopedMemo m("aaa bbb", 0, 0, 4, 3, 1000, 2);
+    m->lInsert = 0;
+    seat(m, 3);
+    EXPECT_EQ(m.call("qdApplyKey", {N('x')}).number, 1);
+    m->lInsert = 1;
+    m.call("qdGoBottom");
+    EXPECT_EQ(m.call("qdApplyKey", {N('c')}).number, -1) << "three lines of three would be needed";
+    EXPECT_EQ(textOf(*m), "aaaxbbb");
+    expectSound(*m, "taken back over the limit");
+  }
 }
 
 TEST_F(Keys, OverwriteMovingToTheNextLineRepaintsTheLineLeft) {
@@ -321,30 +351,29 @@ TEST_F(Keys, ColumnTrackerTakesTheNewColumn) {
   expectSound(*m, "tracker");
 }
 
-TEST_F(Keys, KeystrokeInsideALineRepaintsThatRowOnly) {
+// Every layout asks for the whole window, so a keystroke that inserts
+// repaints every row (rows the host wrote over come back too), while an
+// overwrite that stays on its line repaints the cursor's row alone.
+TEST_F(Keys, InsertingRepaintsTheWindowAndOverwritingTheRow) {
   ScopedMemo m(eightLetterWords(65000), 0, 0, 9, 19, 65500, 5000);
   seat(m, 18 * 2000 + 1);  // column 1 of line 2000, on the window's bottom row
   const int row = m->nWinRow;
+  qadrel::writeAt(0, 0, "scribble", qadrel::standardColour());
   Traced t = callTraced(m, "qdApplyKey", {N('x')});
   EXPECT_EQ(t.result.number, 1);
-  EXPECT_EQ(t.rows, (std::set<int>{row}));
+  EXPECT_EQ(t.rows.size(), 10u);
+  EXPECT_NE(qadrel::screenRow(0).substr(0, 8), "scribble");
   EXPECT_EQ(t.allocations, rowRedrawTraced(m).allocations) << "typing allocates nothing beyond the redraw";
   expectSound(*m, "one letter");
+
+  m->lInsert = 0;
+  Traced over = callTraced(m, "qdApplyKey", {N('y')});
+  EXPECT_EQ(over.rows, (std::set<int>{row}));
+  expectSound(*m, "overwritten");
   std::vector<std::string> painted = screenRows(0, 9);
   m->lRedrawAll = 1;
   memoRedraw(*m);
   EXPECT_EQ(painted, screenRows(0, 9)) << "the row alone brought the screen up to date";
-
-  EXPECT_EQ(callTraced(m, "qdApplyKey", {N('y')}).rows.size(), 1u) << "the line still has room";
-  Traced again = callTraced(m, "qdApplyKey", {N('z')});
-  EXPECT_EQ(again.rows.size(), 10u) << "a word that wraps changes the rows below";
-  Traced enter = callTraced(m, "qdApplyKey", {N(13)});
-  EXPECT_EQ(enter.rows.size(), 10u);
-  expectSound(*m, "after rewrapping");
-  painted = screenRows(0, 9);
-  m->lRedrawAll = 1;
-  memoRedraw(*m);
-  EXPECT_EQ(painted, screenRows(0, 9));
 }
 
 }  // namespace

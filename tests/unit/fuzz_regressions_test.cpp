@@ -103,13 +103,16 @@ TEST(FuzzRegressions, EditsRefusedAfterTheWindowNarrowedKeepTheTextAndAWholeTabl
   }
 }
 
+// A key refused for lack of room still lays the lines out from the top: the
+// old breaks give way to the narrower window's, and the cursor's line follows.
 TEST(FuzzRegressions, KeyRefusedForAFullBufferAfterTheWindowNarrowedKeepsTheCursorsLine) {
   NarrowedMemo n(10, 34);
-  const uint16_t line = cursorLine(*n.m);
+  EXPECT_EQ(cursorLine(*n.m), 1);
   EXPECT_EQ(n.m.call("qdApplyKey", {N('x')}).number, 0);
   EXPECT_EQ(n.textOf(), n.text);
-  EXPECT_EQ(cursorLine(*n.m), line);
-  EXPECT_EQ(memoCheck(*n.m, kCheckSkipLayout), "");
+  EXPECT_EQ(cursorLine(*n.m), 3) << "the last of four lines at the width of 9";
+  EXPECT_EQ(n.m.call("qdLineCount").number, 4);
+  EXPECT_EQ(memoCheck(*n.m), "");
 }
 
 TEST(FuzzRegressions, WrapWidthRefusedAfterTheWindowNarrowedGivesBackTheOldTable) {
