@@ -21,12 +21,14 @@ void qdSetLineWidth(Memo& memo) {
   const int16_t stale = memo.lStaleLines;
   int16_t result = oldWidth;
   if (layout(memo, text, 0) > memo.nMaxLines + 1u) {
-    // The old table comes back as it was: laying the text out again at the
-    // old width would not give it back when a window setter has narrowed
-    // the window since (and could then need too many lines itself).
+    // The old width comes back and the text is laid out at it again. When a
+    // window setter has narrowed the window since, that layout can itself
+    // need too many lines; the old table then comes back as it was.
     memo.nLineWidth = oldWidth;
-    std::memcpy(memo.pLineTable, before, tableBytes);
-    memo.lStaleLines = stale;
+    if (layout(memo, text, 0) > memo.nMaxLines + 1u) {
+      std::memcpy(memo.pLineTable, before, tableBytes);
+      memo.lStaleLines = stale;
+    }
     result = -1;
   } else {
     memo.lRedrawAll = 1;
