@@ -3,6 +3,7 @@
 // Usage
 //   qadrel run FILE     runs the script FILE
 //   qadrel run -        runs the script read from standard input
+//   qadrel edit [FILE]  edits FILE in a memo on the terminal (cli/editor.h)
 //
 // A script is a small subset of the Clipper language, one statement per line:
 //
@@ -42,6 +43,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/editor.h"
 #include "cli/script.h"
 
 namespace {
@@ -50,7 +52,8 @@ constexpr int kStatusUsage = 2;
 
 constexpr char kUsage[] =
     "usage: qadrel run FILE    run the script FILE\n"
-    "       qadrel run -       run the script read from standard input\n";
+    "       qadrel run -       run the script read from standard input\n"
+    "       qadrel edit [--codepage=437|850|1252] [--no-mouse] [FILE]\n";
 
 int usage() {
   std::fputs(kUsage, stderr);
@@ -89,6 +92,11 @@ struct Command {
 // Every command of the tool.
 constexpr Command kCommands[] = {
     {"run", 1, runCommand},
+    // qadrel edit [--codepage=N] [--no-mouse] [FILE]: the editor reads its own words
+    {"edit", 0, qadrel::cli::editCommand},
+    {"edit", 1, qadrel::cli::editCommand},
+    {"edit", 2, qadrel::cli::editCommand},
+    {"edit", 3, qadrel::cli::editCommand},
 };
 
 }  // namespace

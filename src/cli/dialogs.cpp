@@ -1,0 +1,499 @@
+// The editor's dialogs and modes: boxes with fields, questions, the help page,
+// find and replace, the bookmark list and moving the window. Each is made of
+// memos laid over the text and has its own key loop.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli/session.h"
+#include "term/keys.h"
+#include "term/terminal.h"
+
+namespace qadrel::cli {
+
+namespace {
+
+using namespace term;  // the INKEY codes
+
+constexpr int kFieldBuffer = 255;  // bytes a one-line field holds
+constexpr int kMinTextWidth = 8;   // the narrowest the text's window gets
+constexpr int kDialogWidth = 76;   // the widest a dialog box gets
+constexpr int kPromptWidth = 60;   // a box asking for a line of text
+constexpr int kAskHeight = 4;      // a question, a hint and the frame
+constexpr int kPromptHeight = 3;   // a field and the frame
+constexpr int kSearchHeight = 7;   // find, replace, options, the keys, the frame
+constexpr int kFieldColumn = 11;   // where the find and replace fields start in their box
+constexpr int kAskMargin = 6;      // the frame and a blank on either side of a question
+
+// Frame pieces: the box-drawing character where the code page has it, else ASCII.
+struct Frame {
+  char topLeft, topRight, bottomLeft, bottomRight, across, down;
+};
+
+char frameByte(CodePage page, uint32_t glyph, char fallback) {
+  int byte = byteOf(page, glyph);
+  return byte < 0 ? fallback : static_cast<char>(byte);
+}
+
+Frame frameOf(CodePage page) {
+  return {frameByte(page, 0x250C, '+'), frameByte(page, 0x2510, '+'), frameByte(page, 0x2514, '+'),
+          frameByte(page, 0x2518, '+'), frameByte(page, 0x2500, '-'), frameByte(page, 0x2502, '|')};
+}
+
+// The text of a framed box: the title in the top edge, lines inside (cut or padded).
+std::string boxText(CodePage page, int height, int width, std::string_view title,
+                    const std::vector<std::string>& lines) {
+  Frame f = frameOf(page);
+  size_t inner = static_cast<size_t>(std::max(width - 2, 0));
+  std::string top = std::string(1, f.across) + " " + std::string(title) + " ";
+  top.resize(inner, f.across);
+  std::string text = f.topLeft + top + f.topRight;
+  for (int row = 0; row < height - 2; ++row) {
+    std::string line = static_cast<size_t>(row) < lines.size() ? lines[row] : "";
+    line.resize(inner, ' ');
+    text += "\r\n" + std::string(1, f.down) + line + f.down;
+  }
+  return text + "\r\n" + f.bottomLeft + std::string(inner, f.across) + f.bottomRight;
+}
+
+int overlay(Session& s, int handle) {
+  if (handle >= 0) s.overlays.push_back(handle);
+  return handle;
+}
+
+// Looks at the key just read: the status bar and cursor come first.
+int nextKey(Session& s) {
+  updateStatus(s);
+  return inkey(kWaitForever);
+}
+
+}  // namespace
+
+Box openBox(Session& s, int height, int width, std::string_view title, const std::vector<std::string>& lines) {
+  Rect area = textArea();
+  height = std::min(height, area.height());
+  width = std::min(width, area.width());
+  int top = area.top + (area.height() - height) / 2;
+  int left = area.left + (area.width() - width) / 2;
+  Box box;
+  box.rect = {top, left, top + height - 1, left + width - 1};
+  std::string text = boxText(s.page, height, width, title, lines);
+  MemoSettings settings{static_cast<int>(text.size()) + 1, height + 1, kBoxColours, width + 1, kSpaceMark};
+  box.handle = overlay(s, memoCreate(box.rect, text, settings));
+  return box;
+}
+
+void closeDialog(Session& s, const std::vector<int>& memos) {
+  for (int handle : memos) {
+    memoDestroy(handle);
+    s.overlays.erase(std::remove(s.overlays.begin(), s.overlays.end(), handle), s.overlays.end());
+  }
+  focusOn(s, s.main, textCursorShape(s));
+  repaintAll(s);
+}
+
+int openField(Session& s, int row, int left, int right, std::string_view text) {
+  MemoSettings settings{kFieldBuffer, 1, kFieldColours, kWideLines, kSpaceMark};
+  Rect r{row, left, row, std::max(left, right)};
+  int field = overlay(s, memoCreate(r, text.substr(0, kFieldBuffer), settings));
+  op("qdGoBottom", {num(field)});
+  return field;
+}
+
+bool fieldKey(Session& s, int field, int key) {
+  Value h = num(field);
+  bool shift = shiftHeld();
+  switch (key) {
+    case kInkeyLeft: op("qdLeft", {h}); return true;
+    case kInkeyRight: op("qdRight", {h}); return true;
+    case kInkeyHome: op("qdHome", {h}); return true;
+    case kInkeyEnd: op("qdEnd", {h}); return true;
+    case kInkeyBackspace: op("qdBackSpace", {h}); return true;
+    case kInkeyDel: op("qdDelete", {h}); return true;
+    case kCtrlY: op("qdSetText", {h, str("")}); return true;
+    case kInkeyIns:
+      if (!shift) {
+        bool insert = !boolOf(op("qdSetInsert", {h}));
+        op("qdSetInsert", {h, flag(insert)});
+        focusOn(s, field, insert ? kCursorInsert : kCursorOverwrite);
+        return true;
+      }
+      [[fallthrough]];
+    case kAltV: op("qdInsertText", {h, str(s.clipboard.substr(0, s.clipboard.find('\r')))}); return true;
+    default:
+      if (key < ' ' || key > 255 || key == kInkeyCtrlBackspace) return false;
+      op("qdApplyKey", {h, num(key)});
+      return true;
+  }
+}
+
+int ask(Session& s, std::string_view question, std::string_view hint, std::string_view choices) {
+  int width = static_cast<int>(std::max(question.size(), hint.size())) + kAskMargin;
+  Box box = openBox(s, kAskHeight, width, "qadrel", {" " + std::string(question), " " + std::string(hint)});
+  focusOn(s, box.handle, kCursorHidden);
+  int answer = 0;
+  while (answer == 0) {
+    int key = nextKey(s);
+    if (key == kInkeyEsc) answer = kInkeyEsc;
+    if (key >= 'a' && key <= 'z') key -= 'a' - 'A';
+    if (key > 0 && key < 128 && choices.find(static_cast<char>(key)) != std::string_view::npos) answer = key;
+  }
+  closeDialog(s, {box.handle});
+  return answer;
+}
+
+bool askLine(Session& s, std::string_view title, std::string& value) {
+  Rect area = textArea();
+  int width = std::min(area.width(), kPromptWidth);
+  Box box = openBox(s, kPromptHeight, width, title, {""});
+  int field = openField(s, box.rect.top + 1, box.rect.left + 2, box.rect.right - 2, value);
+  focusOn(s, field, kCursorInsert);
+  s.message = std::string(title) + ": Enter takes it, Esc cancels";
+  int key;
+  while ((key = nextKey(s)) != kInkeyEnter && key != kInkeyEsc) fieldKey(s, field, key);
+  value = memoText(field);
+  s.message.clear();
+  closeDialog(s, {field, box.handle});
+  return key == kInkeyEnter;
+}
+
+// ---- help ---------------------------------------------------------------
+
+void showHelp(Session& s) {
+  Rect area = textArea();
+  std::string text = helpText(area.width() - 1);
+  MemoSettings settings{static_cast<int>(text.size()) + 1, kTextLines, kBoxColours, 0, kSpaceMark};
+  int help = overlay(s, memoCreate(area, text, settings));
+  Value h = num(help);
+  focusOn(s, help, kCursorHidden);
+  s.message = "Help: arrows and PgUp/PgDn scroll, Esc closes";
+  for (;;) {
+    int key = nextKey(s);
+    int page = area.height();
+    if (key == kInkeyEsc || key == kInkeyF1 || key == kInkeyEnter) break;
+    if (key == kInkeyUp || key == kInkeyWheelUp) op("qdScroll", {h, num(-1)});
+    if (key == kInkeyDown || key == kInkeyWheelDown) op("qdScroll", {h, num(1)});
+    if (key == kInkeyPgUp) op("qdScroll", {h, num(-page)});
+    if (key == kInkeyPgDn) op("qdScroll", {h, num(page)});
+    if (key == kInkeyHome || key == kInkeyCtrlPgUp) op("qdGoTop", {h});
+    if (key == kInkeyEnd || key == kInkeyCtrlPgDn) op("qdGoBottom", {h});
+  }
+  s.message.clear();
+  closeDialog(s, {help});
+}
+
+// ---- find and replace ---------------------------------------------------
+
+namespace {
+
+// Keeps the block's ends where a search inside it needs them: the cursor at
+// the block's start for a forward search, at its end for a backward one.
+void orderBlockEnds(const Session& s) {
+  if (!s.search.inBlock || !boolOf(op("qdIsBlock", {num(s.main)}))) return;
+  std::string state = memoState(s.main);
+  bool cursorFirst = stateField(state, kStateCursor) < stateField(state, kStateAnchor);
+  if (cursorFirst != s.search.forward) op("qdBlockSwap", {num(s.main)});
+}
+
+bool findFrom(const Session& s) {
+  return boolOf(op("qdSearch", {num(s.main), str(s.search.find), flag(s.search.forward),
+                                flag(s.search.matchCase), flag(s.search.inBlock)}));
+}
+
+// Replaces the match at the cursor. A block being searched keeps its place: it
+// becomes a block typing does not replace while the text goes in.
+bool replaceAtCursor(Session& s) {
+  Value h = num(s.main);
+  bool block = s.search.inBlock && boolOf(op("qdIsBlock", {h}));
+  unsigned type = block ? stateField(memoState(s.main), kStateAnchorType) : 0;
+  if (block) op("qdBlockOn", {h, num(0)});
+  op("qdDelete", {h, num(static_cast<double>(s.search.find.size()))});
+  size_t put = static_cast<size_t>(intOf(op("qdInsertText", {h, str(s.search.replace)})));
+  if (!s.search.forward) op("qdLeft", {h, num(static_cast<double>(put))});
+  if (block) op("qdBlockOn", {h, num(type)});
+  if (put < s.search.replace.size()) {
+    s.message = "The memo is full: the replacement did not fit";
+    return false;
+  }
+  return true;
+}
+
+// Outside the block, a marked block would be replaced by the first text that
+// goes in: it is unmarked first.
+void unmarkUnlessSearched(Session& s) {
+  if (s.search.inBlock || !boolOf(op("qdIsBlock", {num(s.main)}))) return;
+  op("qdBlockOff", {num(s.main)});
+  s.block = BlockKind::kNone;
+}
+
+std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// Finds the next match: a forward search starts one character on, so that it
+// moves past a match at the cursor. The cursor stays when there is none.
+bool findNext(Session& s) {
+  Value h = num(s.main);
+  std::string state = memoState(s.main);
+  op("qdDispBegin", {h});
+  orderBlockEnds(s);
+  if (s.search.forward) op("qdRight", {h});
+  bool found = findFrom(s);
+  if (!found) op("qdRestMemo", {h, str(state)});
+  op("qdDispEnd", {h});
+  if (!found) s.message = "Not found: " + quoted(s.search.find);
+  return found;
+}
+
+bool replaceNext(Session& s) {
+  Value h = num(s.main);
+  std::string state = memoState(s.main);
+  op("qdDispBegin", {h});
+  unmarkUnlessSearched(s);
+  orderBlockEnds(s);
+  bool found = findFrom(s);
+  if (found) {
+    replaceAtCursor(s);
+  } else {
+    op("qdRestMemo", {h, str(state)});
+    s.message = "Not found: " + quoted(s.search.find);
+  }
+  op("qdDispEnd", {h});
+  return found;
+}
+
+// Replaces every match of the whole text (or of the block), from its start.
+void replaceAll(Session& s) {
+  Value h = num(s.main);
+  op("qdDispBegin", {h});
+  unmarkUnlessSearched(s);
+  bool forward = s.search.forward;
+  s.search.forward = true;
+  bool block = s.search.inBlock && boolOf(op("qdIsBlock", {h}));
+  if (block) {
+    orderBlockEnds(s);
+  } else {
+    op("qdGoTop", {h});
+  }
+  int count = 0;
+  while (count < kTextBuffer && findFrom(s) && replaceAtCursor(s)) ++count;
+  s.search.forward = forward;
+  op("qdDispEnd", {h});
+  if (s.message.empty()) {
+    s.message = "Replaced " + quoted(s.search.find) + ": " + std::to_string(count) + (count == 1 ? " time" : " times");
+  }
+}
+
+enum class SearchAction { kCancel, kFind, kReplaceNext, kReplaceAll };
+
+std::string optionsText(const SearchSettings& search) {
+  return std::string("Alt-C case: ") + (search.matchCase ? "match" : "ignore") +
+         "   Alt-D direction: " + (search.forward ? "forward" : "backward") +
+         "   Alt-B in block: " + (search.inBlock ? "yes" : "no");
+}
+
+// The dialog's key loop; the settings change as the user goes.
+SearchAction searchKeys(Session& s, int fields[2], int options) {
+  int current = 0;
+  for (;;) {
+    focusOn(s, fields[current], kCursorInsert);
+    int key = nextKey(s);
+    switch (key) {
+      case kInkeyEsc: return SearchAction::kCancel;
+      case kInkeyEnter: return SearchAction::kFind;
+      case kAltN: return SearchAction::kReplaceNext;
+      case kAltR: return SearchAction::kReplaceAll;
+      case kInkeyTab: case kInkeyShiftTab: case kInkeyUp: case kInkeyDown: current = 1 - current; continue;
+      case kAltC: s.search.matchCase = !s.search.matchCase; break;
+      case kAltD: s.search.forward = !s.search.forward; break;
+      case kAltB: s.search.inBlock = !s.search.inBlock; break;
+      default: fieldKey(s, fields[current], key); continue;
+    }
+    op("qdSetText", {num(options), str(optionsText(s.search))});
+  }
+}
+
+}  // namespace
+
+void searchDialog(Session& s) {
+  Rect area = textArea();
+  int width = std::min(area.width(), kDialogWidth);
+  Box box = openBox(s, kSearchHeight, width, "Find and replace",
+                    {" Find:", " Replace:", "", "", " Enter find   Alt-N replace next   Alt-R replace all   Esc cancel"});
+  const Rect& r = box.rect;
+  int fields[2] = {openField(s, r.top + 1, r.left + kFieldColumn, r.right - 2, s.search.find),
+                   openField(s, r.top + 2, r.left + kFieldColumn, r.right - 2, s.search.replace)};
+  MemoSettings settings{kFieldBuffer, 1, kBoxColours, kWideLines, kSpaceMark};
+  int options = overlay(s, memoCreate({r.top + 3, r.left + 2, r.top + 3, r.right - 2}, optionsText(s.search), settings));
+  s.message = "Find and replace: Tab goes to the other field";
+  SearchAction action = searchKeys(s, fields, options);
+  s.search.find = memoText(fields[0]);
+  s.search.replace = memoText(fields[1]);
+  s.message.clear();
+  closeDialog(s, {options, fields[1], fields[0], box.handle});
+  if (action == SearchAction::kCancel) return;
+  if (s.search.find.empty()) {
+    s.message = "Nothing to find";
+    return;
+  }
+  s.searched = true;
+  bool changes = action != SearchAction::kFind;
+  if (changes && !s.doc.readOnly.empty()) {
+    s.message = "Read-only: " + s.doc.readOnly;
+  } else if (action == SearchAction::kFind) {
+    findNext(s);
+  } else if (action == SearchAction::kReplaceNext) {
+    replaceNext(s);
+  } else {
+    replaceAll(s);
+  }
+}
+
+void searchAgain(Session& s) {
+  if (!s.searched) {
+    searchDialog(s);
+  } else {
+    findNext(s);
+  }
+}
+
+// ---- bookmarks ----------------------------------------------------------
+
+namespace {
+
+struct Mark {
+  int slot;          // the bookmark's number, from 0
+  std::string line;  // its entry in the list
+};
+
+// Each set bookmark with its line number and line text. The cursor visits them
+// with display held back and goes back to where it was.
+std::vector<Mark> collectMarks(const Session& s) {
+  Value h = num(s.main);
+  std::string state = memoState(s.main);
+  std::vector<Mark> marks;
+  op("qdDispBegin", {h});
+  for (int slot = 0; slot < kBookmarkSlots; ++slot) {
+    if (stateField(state, kStateBookmarks + 2 * slot) == kFreeSlot) continue;
+    if (!boolOf(op("qdGotoBookmark", {h, num(slot)}))) continue;
+    char head[32];
+    std::snprintf(head, sizeof head, " %2d  line %5d  ", slot + 1, intOf(op("qdLinePos", {h})));
+    marks.push_back({slot, head + op("qdGetLine", {h, flag(true)}).text});
+  }
+  op("qdRestMemo", {h, str(state)});
+  op("qdDispEnd", {h});
+  return marks;
+}
+
+std::string listText(const std::vector<Mark>& marks) {
+  std::string text;
+  for (const Mark& mark : marks) text += (text.empty() ? "" : "\r\n") + mark.line;
+  return text;
+}
+
+// The list memo's cursor line stands out as a one-line block.
+void highlight(int list) {
+  op("qdBlockOff", {num(list)});
+  op("qdBlockOn", {num(list), num(kBlockLines)});
+}
+
+// Frees the bookmark on the list's cursor line; false when the list is then empty.
+bool freeMark(Session& s, std::vector<Mark>& marks, int list) {
+  Value h = num(list);
+  size_t index = static_cast<size_t>(intOf(op("qdLinePos", {h})) - 1);
+  if (index >= marks.size()) return true;
+  op("qdFreeBookmark", {num(s.main), num(marks[index].slot)});
+  marks.erase(marks.begin() + static_cast<long>(index));
+  if (marks.empty()) return false;
+  op("qdSetText", {h, str(listText(marks))});
+  op("qdGoto", {h, num(static_cast<double>(std::min(index, marks.size() - 1) + 1)), num(1)});
+  highlight(list);
+  return true;
+}
+
+}  // namespace
+
+void bookmarkList(Session& s) {
+  std::vector<Mark> marks = collectMarks(s);
+  if (marks.empty()) {
+    s.message = "No bookmarks are set: Alt-M sets one";
+    return;
+  }
+  Rect area = textArea();
+  int height = std::min(static_cast<int>(marks.size()) + 2, area.height());
+  Box box = openBox(s, height, std::min(area.width(), kDialogWidth), "Bookmarks", {});
+  const Rect& r = box.rect;
+  MemoSettings settings{kTextBuffer, kBookmarkSlots + 1, kListColours, kWideLines, kSpaceMark};
+  int list = overlay(s, memoCreate({r.top + 1, r.left + 1, r.bottom - 1, r.right - 1}, listText(marks), settings));
+  Value h = num(list);
+  highlight(list);
+  focusOn(s, list, kCursorHidden);
+  s.message = "Bookmarks: Enter jumps to one, Del frees it, Esc closes";
+  int jump = -1;
+  for (bool open = true; open;) {
+    int key = nextKey(s);
+    if (key == kInkeyEsc) break;
+    if (key == kInkeyUp) op("qdUp", {h});
+    if (key == kInkeyDown) op("qdDown", {h});
+    if (key == kInkeyPgUp) op("qdPageUp", {h});
+    if (key == kInkeyPgDn) op("qdPageDown", {h});
+    if (key == kInkeyUp || key == kInkeyDown || key == kInkeyPgUp || key == kInkeyPgDn) highlight(list);
+    if (key == kInkeyDel) open = freeMark(s, marks, list);
+    if (key == kInkeyEnter) {
+      size_t index = static_cast<size_t>(intOf(op("qdLinePos", {h})) - 1);
+      if (index < marks.size()) jump = marks[index].slot;
+      open = false;
+    }
+  }
+  s.message.clear();
+  closeDialog(s, {list, box.handle});
+  if (jump < 0) return;
+  if (s.block == BlockKind::kShift) {
+    op("qdBlockOff", {num(s.main)});
+    s.block = BlockKind::kNone;
+  }
+  if (boolOf(op("qdGotoBookmark", {num(s.main), num(jump)}))) s.message = "Bookmark " + std::to_string(jump + 1);
+}
+
+// ---- moving the window --------------------------------------------------
+
+namespace {
+
+// The window r moved by (rows, cols) or, with resize, its bottom right corner
+// moved; kept inside area and at least one row high and kMinTextWidth wide.
+Rect movedWindow(Rect r, const Rect& area, int rows, int cols, bool resize) {
+  if (resize) {
+    r.bottom = std::clamp(r.bottom + rows, r.top, area.bottom);
+    r.right = std::clamp(r.right + cols, std::min(r.left + kMinTextWidth - 1, area.right), area.right);
+    return r;
+  }
+  rows = std::clamp(rows, area.top - r.top, area.bottom - r.bottom);
+  cols = std::clamp(cols, area.left - r.left, area.right - r.right);
+  return {r.top + rows, r.left + cols, r.bottom + rows, r.right + cols};
+}
+
+}  // namespace
+
+void windowMode(Session& s) {
+  s.message = "Window: arrows move, Shift-arrows resize, Enter ends";
+  for (;;) {
+    int key = nextKey(s);
+    int rows = key == kInkeyUp ? -1 : key == kInkeyDown ? 1 : 0;
+    int cols = key == kInkeyLeft ? -1 : key == kInkeyRight ? 1 : 0;
+    if (key == kInkeyEnter || key == kInkeyEsc || key == kAltW) break;
+    if (rows == 0 && cols == 0) continue;
+    Rect old = memoWindow(s.main);
+    Rect area = textArea();
+    bool resize = shiftHeld();
+    Rect r = movedWindow(old, area, rows, cols, resize);
+    if (r == old) continue;
+    s.fullWindow = r == area;
+    memoPlace(s.main, r);
+    if (r.width() != old.width() && intOf(op("qdSetLineWidth", {num(s.main), num(0)})) < 0) {
+      s.message = "Too many lines for this width: the lines keep their breaks";
+    }
+    repaintAll(s);
+  }
+  s.message.clear();
+}
+
+}  // namespace qadrel::cli

@@ -1,0 +1,233 @@
+#include "cli/document.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace qadrel::cli {
+
+namespace {
+
+constexpr char kCR = 13;
+constexpr char kLF = 10;
+constexpr uint8_t kSoftReturn = 141;  // a memo drops this byte: text holding it cannot round-trip
+constexpr uint8_t kSubstitute = '?';
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr unsigned kPermissionBits = 07777;
+
+std::string systemError(const std::string& what) { return what + ": " + std::strerror(errno); }
+
+// The folder part of path ("." when it has none) and the name part.
+std::string folderOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string nameOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Where saving path writes: the file a symbolic link leads to, as an absolute
+// path; for a file not yet there, its folder resolved and its name.
+std::string targetOf(const std::string& path) {
+  char resolved[PATH_MAX];
+  if (realpath(path.c_str(), resolved) != nullptr) return resolved;
+  std::string folder = folderOf(path);
+  if (realpath(folder.c_str(), resolved) == nullptr) return path;
+  std::string base(resolved);
+  return (base == "/" ? "" : base) + "/" + nameOf(path);
+}
+
+bool readFile(const std::string& path, std::string& bytes, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = systemError("cannot read " + path);
+    return false;
+  }
+  std::ostringstream all;
+  all << in.rdbuf();
+  if (in.bad()) {
+    error = "cannot read " + path;
+    return false;
+  }
+  bytes = std::move(all).str();
+  return true;
+}
+
+// Turns the file's bytes into code-page text; counts what the page cannot
+// hold (missing) and the bytes a memo cannot hold (dropped), both shown as '?'.
+std::string decodeFile(std::string_view bytes, term::CodePage page, Document& doc, size_t& missing,
+                       size_t& dropped) {
+  missing = dropped = 0;
+  std::string_view body = bytes;
+  doc.bom = body.substr(0, kByteOrderMark.size()) == kByteOrderMark && term::isUtf8(body);
+  if (doc.bom) body.remove_prefix(kByteOrderMark.size());
+  doc.utf8 = term::isUtf8(body);
+  std::string text = doc.utf8 ? term::fromUtf8(body, page, kSubstitute, &missing) : std::string(body);
+  for (char& c : text) {
+    if (static_cast<uint8_t>(c) == kSoftReturn) {
+      c = kSubstitute;
+      ++dropped;
+    }
+  }
+  return text;
+}
+
+std::string characters(size_t n) { return std::to_string(n) + (n == 1 ? " character is" : " characters are"); }
+
+// Why the document must not be written, or "".
+std::string readOnlyReason(const std::string& path, term::CodePage page, size_t missing, size_t dropped) {
+  if (missing > 0) return characters(missing) + " not in code page " + term::codePageName(page);
+  if (dropped > 0) return characters(dropped) + " of byte 141, which a memo cannot hold";
+  if (access(path.c_str(), W_OK) != 0) return "the file is not writable";
+  return "";
+}
+
+}  // namespace
+
+std::string memoForm(std::string_view text, LineEnds& style, bool& mixed) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 16);
+  size_t lf = 0, crlf = 0, cr = 0;
+  LineEnds first = LineEnds::kLF;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c != kCR && c != kLF) {
+      out.push_back(c);
+      continue;
+    }
+    bool pair = c == kCR && i + 1 < text.size() && text[i + 1] == kLF;
+    size_t& count = pair ? crlf : c == kLF ? lf : cr;
+    if (lf + crlf + cr == 0) first = pair ? LineEnds::kCRLF : LineEnds::kLF;
+    ++count;
+    if (pair) ++i;
+    out += "\r\n";
+  }
+  size_t others = lf + cr;
+  style = crlf > others ? LineEnds::kCRLF : crlf < others ? LineEnds::kLF : first;
+  mixed = (lf != 0) + (crlf != 0) + (cr != 0) > 1;
+  return out;
+}
+
+bool loadDocument(const std::string& path, term::CodePage page, Document& doc, std::string& text,
+                  std::string& error) {
+  doc = Document{};
+  doc.path = path;
+  doc.target = targetOf(path);
+  text.clear();
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0) {
+    if (errno == ENOENT) return true;  // a new file
+    error = systemError("cannot open " + path);
+    return false;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    error = path + " is not a regular file";
+    return false;
+  }
+  std::string bytes;
+  if (!readFile(path, bytes, error)) return false;
+  doc.exists = true;
+  size_t missing, dropped;
+  std::string decoded = decodeFile(bytes, page, doc, missing, dropped);
+  text = memoForm(decoded, doc.ends, doc.mixedEnds);
+  if (text.size() > kMemoCapacity) {
+    error = path + " is too large for a memo: " + std::to_string(text.size()) +
+            " bytes with CR LF line ends, at most " + std::to_string(kMemoCapacity);
+    return false;
+  }
+  doc.readOnly = readOnlyReason(path, page, missing, dropped);
+  return true;
+}
+
+std::string fileBytes(const Document& doc, term::CodePage page, std::string_view text) {
+  std::string_view end = doc.ends == LineEnds::kCRLF ? "\r\n" : "\n";
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == kCR || c == kLF) {
+      if (c == kCR && i + 1 < text.size() && text[i + 1] == kLF) ++i;
+      out += end;
+    } else {
+      out.push_back(c);
+    }
+  }
+  if (!doc.utf8) return out;
+  std::string utf8 = doc.bom ? std::string(kByteOrderMark) : std::string();
+  return utf8 + term::toUtf8(out, page);
+}
+
+namespace {
+
+bool writeFully(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+unsigned currentUmask() {
+  mode_t mask = umask(0);
+  umask(mask);
+  return mask;
+}
+
+// Gives the new file fd the permissions and owner of the file at path, or
+// newMode less the umask when there is none.
+void copyAttributes(int fd, const std::string& path, unsigned newMode) {
+  struct stat info;
+  if (stat(path.c_str(), &info) == 0) {
+    if (fchown(fd, info.st_uid, info.st_gid) != 0) {
+      // Only the owner's group could not be kept; the permissions still are.
+    }
+    fchmod(fd, info.st_mode & kPermissionBits);
+  } else {
+    fchmod(fd, newMode & ~currentUmask() & kPermissionBits);
+  }
+}
+
+}  // namespace
+
+bool writeAtomically(const std::string& path, std::string_view bytes, unsigned newMode, std::string& error) {
+  std::string folder = folderOf(path);
+  std::string temp = folder + "/." + nameOf(path) + ".qadrel-XXXXXX";
+  int fd = mkstemp(temp.data());
+  if (fd < 0) {
+    error = systemError("cannot write in " + folder);
+    return false;
+  }
+  copyAttributes(fd, path, newMode);
+  bool ok = writeFully(fd, bytes) && fsync(fd) == 0;
+  ok = close(fd) == 0 && ok;
+  if (!ok || rename(temp.c_str(), path.c_str()) != 0) {
+    error = systemError("cannot write " + path);
+    unlink(temp.c_str());
+    return false;
+  }
+  int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (dir >= 0) {
+    fsync(dir);
+    close(dir);
+  }
+  return true;
+}
+
+std::string displayName(std::string_view path, term::CodePage page) {
+  if (!term::isUtf8(path)) return std::string(path);
+  return term::fromUtf8(path, page, kSubstitute, nullptr);
+}
+
+}  // namespace qadrel::cli

@@ -1,0 +1,55 @@
+// The file the editor works on: reading it into a memo's form (bytes of the
+// code page, every line end CR LF) and writing the memo's text back in the
+// file's own form (its line ends, UTF-8 when it was UTF-8, its byte-order
+// mark), atomically.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "term/codepage.h"
+
+namespace qadrel::cli {
+
+constexpr size_t kMemoCapacity = 65500;  // the largest text a memo holds, in bytes
+
+enum class LineEnds : uint8_t { kLF, kCRLF };
+
+struct Document {
+  std::string path;          // the file as named; empty for the scratch memo
+  std::string target;        // where saving writes: the file with symbolic links resolved
+  bool exists = false;       // the file was there when it was loaded or saved
+  bool utf8 = true;          // the file is UTF-8: transcoded on loading and on saving
+  bool bom = false;          // it starts with a UTF-8 byte-order mark, kept on saving
+  LineEnds ends = LineEnds::kLF;
+  bool mixedEnds = false;    // it had line ends of more than one kind
+  std::string readOnly;      // why it must never be written; empty when it may be
+};
+
+// Loads the file at path into doc and text (the memo's form). A file that does
+// not exist gives an empty new document. Returns false with a message in error
+// when the file cannot be read or its memo form exceeds kMemoCapacity.
+bool loadDocument(const std::string& path, term::CodePage page, Document& doc, std::string& text,
+                  std::string& error);
+
+// The memo form of file text: every line end (LF, CR LF or a lone CR) becomes
+// CR LF. Sets style to the kind the text has most of (LF when it has none) and
+// mixed when it has more than one kind.
+std::string memoForm(std::string_view text, LineEnds& style, bool& mixed);
+
+// The bytes of the file that holds the memo's text: line ends in the
+// document's style, UTF-8 with its byte-order mark when the document is UTF-8.
+std::string fileBytes(const Document& doc, term::CodePage page, std::string_view text);
+
+// Writes bytes to path so that a crash never leaves half a file: a new file in
+// the same folder, flushed, given the permissions and owner of the file it
+// replaces (newMode for a new one, less the umask), then renamed over path.
+// False with a message in error; path is then as it was.
+bool writeAtomically(const std::string& path, std::string_view bytes, unsigned newMode, std::string& error);
+
+// The name shown for path: its UTF-8 in the code page, '?' for what it cannot hold.
+std::string displayName(std::string_view path, term::CodePage page);
+
+}  // namespace qadrel::cli

@@ -1,0 +1,575 @@
+#include "cli/editor.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "cli/editstate.h"
+#include "cli/session.h"
+#include "term/keys.h"
+#include "term/terminal.h"
+
+namespace qadrel::cli {
+
+namespace {
+
+using namespace term;  // the INKEY codes
+
+constexpr int kStatusRefused = 1;
+constexpr int kStatusUsage = 2;
+constexpr int kStatusBuffer = 4096;
+constexpr int kWheelLines = 3;
+constexpr unsigned kSaveMode = 0600;    // an emergency save holds the user's text: theirs alone
+constexpr unsigned kNewFileMode = 0666; // less the umask
+constexpr uint32_t kDeskPattern = 0x2591;  // light shade, where the code page has it
+constexpr const char* kScratchSave = "qadrel.save";
+constexpr const char* kUsage = "usage: qadrel edit [--codepage=437|850|1252] [--no-mouse] [FILE]\n";
+constexpr std::string_view kCodePageOption = "--codepage=";
+
+constexpr const char* kWelcome =
+    "Welcome to qadrel edit, a text editor made of memos.\n"
+    "\n"
+    "This is a scratch memo: type to write here. F1 lists the keys, F2 saves\n"
+    "(asking for a file name), Esc leaves. Shift with the arrow keys marks a\n"
+    "block; Alt-F finds and replaces; Alt-M sets a bookmark, Alt-J lists them.\n";
+
+struct EditOptions {
+  CodePage page = CodePage::k437;
+  bool mouse = true;
+  const char* file = nullptr;
+};
+
+bool parseOptions(char** operands, EditOptions& options) {
+  for (char** word = operands; *word != nullptr; ++word) {
+    std::string_view text = *word;
+    if (text.starts_with(kCodePageOption)) {
+      if (!parseCodePage(text.substr(kCodePageOption.size()), options.page)) return false;
+    } else if (text == "--no-mouse") {
+      options.mouse = false;
+    } else if (text.empty() || text.starts_with("-") || options.file != nullptr) {
+      return false;
+    } else {
+      options.file = *word;
+    }
+  }
+  return true;
+}
+
+// The desk behind the text: the screen under the status bar in a light shade.
+std::string deskText(const Session& s, const Rect& area) {
+  int shade = byteOf(s.page, kDeskPattern);
+  std::string row(static_cast<size_t>(area.width()), static_cast<char>(shade < 0 ? ' ' : shade));
+  std::string text;
+  for (int r = 0; r < area.height(); ++r) text += (r == 0 ? "" : "\r\n") + row;
+  return text;
+}
+
+int openDesk(const Session& s, const Rect& area) {
+  std::string text = deskText(s, area);
+  MemoSettings desk{static_cast<int>(text.size()) + 1, area.height() + 1, kDeskColours, area.width() + 1,
+                    kSpaceMark};
+  return memoCreate(area, text, desk);
+}
+
+// Creates the status bar, the desk and the text memo; false when the text
+// needs more lines than a memo holds.
+bool openScreens(Session& s, const std::string& text) {
+  Rect area = textArea();
+  MemoSettings status{kStatusBuffer, 1, kStatusColours, kWideLines, kSpaceMark};
+  s.status = memoCreate({0, 0, 0, area.right}, "", status);
+  s.desk = openDesk(s, area);
+  s.main = memoCreate(area, text, {kTextBuffer, kTextLines, kTextColours, 0, -1});
+  if (s.main < 0) return false;
+  s.focus = s.main;
+  return static_cast<size_t>(intOf(op("qdTextLen", {num(s.main)}))) == text.size();
+}
+
+// Puts back the cursor, block, bookmarks and insert mode of the last session
+// when the text is the one they belong to; the window stays as it is now.
+void restoreState(Session& s) {
+  if (s.doc.path.empty() || !s.doc.exists) return;
+  std::string saved = loadEditState(s.doc.target, textHash(s.savedText));
+  if (saved.empty()) return;
+  std::string state = memoState(s.main);
+  struct Span {
+    size_t from, to;
+  };
+  // cursor, window row and column; insert mode; bookmarks; top anchor; its type; top line; left column
+  constexpr Span kKept[] = {{10, 16}, {40, 42}, {44, 110}, {124, 126}, {140, 142}, {144, 146}};
+  for (const Span& span : kKept) state.replace(span.from, span.to - span.from, saved, span.from, span.to - span.from);
+  if (intOf(op("qdRestMemo", {num(s.main), str(state)})) != 0) return;
+  unsigned type = stateField(state, kStateAnchorType);
+  bool block = stateField(state, kStateAnchor) != kFreeSlot;
+  s.block = !block ? BlockKind::kNone : type == kBlockLines ? BlockKind::kLine : BlockKind::kShift;
+  s.focusShape = textCursorShape(s);
+}
+
+void keepState(const Session& s) {
+  if (s.doc.path.empty() || !s.doc.exists) return;
+  std::string text = memoText(s.main);
+  if (text != s.savedText) return;
+  saveEditState(s.doc.target, textHash(text), memoState(s.main));
+}
+
+// On hangup or termination: unsaved changes go to FILE.save (qadrel.save for
+// the scratch memo), and the user is told so.
+void emergencySave(const Session& s) {
+  if (s.main < 0 || !s.doc.readOnly.empty()) return;
+  std::string text = memoText(s.main);
+  if (text == s.savedText) return;
+  std::string path = s.doc.path.empty() ? kScratchSave : s.doc.path + ".save";
+  std::string error;
+  if (writeAtomically(path, fileBytes(s.doc, s.page, text), kSaveMode, error)) {
+    std::fprintf(stderr, "qadrel: the unsaved changes are saved in %s\n", path.c_str());
+  } else {
+    std::fprintf(stderr, "qadrel: the unsaved changes could not be saved: %s\n", error.c_str());
+  }
+}
+
+// ---- keys -------------------------------------------------------------
+
+using Motion = void (*)(const Value& h);
+
+void moveUp(const Value& h) { op("qdUp", {h}); }
+void moveDown(const Value& h) { op("qdDown", {h}); }
+void moveLeft(const Value& h) { op("qdLeft", {h}); }
+void moveRight(const Value& h) { op("qdRight", {h}); }
+void moveHome(const Value& h) { op("qdHome", {h}); }
+void moveEnd(const Value& h) { op("qdEnd", {h}); }
+void movePageUp(const Value& h) { op("qdPageUp", {h}); }
+void movePageDown(const Value& h) { op("qdPageDown", {h}); }
+void moveWordLeft(const Value& h) { op("qdWordLeft", {h}); }
+void moveWordRight(const Value& h) { op("qdWordRight", {h}); }
+void moveTop(const Value& h) { op("qdGoTop", {h}); }
+void moveBottom(const Value& h) { op("qdGoBottom", {h}); }
+void scrollUp(const Value& h) { op("qdScroll", {h, num(-1)}); }
+void scrollDown(const Value& h) { op("qdScroll", {h, num(1)}); }
+
+void moveWindowTop(const Value& h) {
+  op("qdUp", {h, op("qdWinRow", {h})});
+  op("qdHome", {h});
+}
+
+// The motion of key. Home and End with Ctrl are WordStar's Ctrl-A and Ctrl-F:
+// a word left and right.
+Motion motionOf(int key, bool ctrl) {
+  switch (key) {
+    case kInkeyUp: return moveUp;
+    case kInkeyDown: return moveDown;
+    case kInkeyLeft: return moveLeft;
+    case kInkeyRight: return moveRight;
+    case kInkeyHome: return ctrl ? moveWordLeft : moveHome;
+    case kInkeyEnd: return ctrl ? moveWordRight : moveEnd;
+    case kInkeyPgUp: return movePageUp;
+    case kInkeyPgDn: return movePageDown;
+    case kInkeyCtrlLeft: return moveWordLeft;
+    case kInkeyCtrlRight: return moveWordRight;
+    case kInkeyCtrlPgUp: return moveTop;
+    case kInkeyCtrlPgDn: return moveBottom;
+    case kInkeyCtrlHome: return moveWindowTop;
+    case kInkeyCtrlUp: return scrollUp;
+    case kInkeyCtrlDown: return scrollDown;
+    default: return nullptr;
+  }
+}
+
+bool blockMarked(const Session& s) { return boolOf(op("qdIsBlock", {num(s.main)})); }
+
+// Shift with a motion key starts a block at the cursor (or goes on with the
+// one marked); a motion without Shift ends a block marked with Shift.
+void prepareBlock(Session& s, bool shift) {
+  if (shift) {
+    if (!blockMarked(s)) {
+      op("qdBlockOn", {num(s.main), num(kBlockReplacing)});
+      s.block = BlockKind::kShift;
+    }
+  } else if (s.block == BlockKind::kShift) {
+    op("qdBlockOff", {num(s.main)});
+    s.block = BlockKind::kNone;
+  }
+}
+
+bool motionKey(Session& s, int key) {
+  Motion motion = motionOf(key, ctrlHeld());
+  if (motion == nullptr) return false;
+  prepareBlock(s, shiftHeld());
+  motion(num(s.main));
+  return true;
+}
+
+void typeKey(Session& s, int key) {
+  Value h = num(s.main);
+  if (s.block == BlockKind::kLine) {
+    op("qdBlockOff", {h});
+    s.block = BlockKind::kNone;
+  }
+  int result = intOf(op("qdApplyKey", {h, num(key)}));
+  if (result == -1) {
+    s.message = "The text would have more lines than a memo holds";
+  } else if (result == -2) {
+    s.message = "That character cannot be typed into a memo";
+  } else if (result == 0 && intOf(op("qdTextLen", {h})) + 2 > intOf(op("qdBuffSize", {h}))) {
+    s.message = "The memo is full";
+  }
+}
+
+void toggleInsert(Session& s) {
+  Value h = num(s.main);
+  bool insert = !boolOf(op("qdSetInsert", {h}));
+  op("qdSetInsert", {h, flag(insert)});
+  s.focusShape = textCursorShape(s);
+}
+
+bool copyBlock(Session& s) {
+  Value h = num(s.main);
+  if (!blockMarked(s)) {
+    s.message = "No block is marked";
+    return false;
+  }
+  std::string text = op("qdGetMarkedText", {h}).text;
+  if (text.empty() && intOf(op("qdBlockSize", {h})) != 0) {
+    s.message = "The block is too large to copy: 32767 bytes at most";
+    return false;
+  }
+  s.clipboard = text;
+  s.message = "Copied " + std::to_string(text.size()) + " bytes";
+  return true;
+}
+
+void cutBlock(Session& s) {
+  if (!copyBlock(s)) return;
+  op("qdDelete", {num(s.main)});
+  s.block = BlockKind::kNone;
+  s.message = "Cut " + std::to_string(s.clipboard.size()) + " bytes";
+}
+
+void paste(Session& s) {
+  if (s.clipboard.empty()) {
+    s.message = "Nothing to paste: copy a block first";
+    return;
+  }
+  size_t n = static_cast<size_t>(intOf(op("qdInsertText", {num(s.main), str(s.clipboard)})));
+  if (n < s.clipboard.size()) {
+    s.message = "Only " + std::to_string(n) + " of " + std::to_string(s.clipboard.size()) +
+                " bytes fit into the memo";
+  }
+  if (!blockMarked(s)) s.block = BlockKind::kNone;
+}
+
+// Backspace and Del delete the block when one is marked.
+void deleteKey(Session& s, bool backward) {
+  Value h = num(s.main);
+  if (blockMarked(s)) {
+    op("qdDelete", {h});
+    s.block = BlockKind::kNone;
+  } else {
+    op(backward ? "qdBackSpace" : "qdDelete", {h});
+  }
+}
+
+// Keys that change the text; false for any other.
+bool editKey(Session& s, int key) {
+  bool shift = shiftHeld();
+  switch (key) {
+    case kInkeyIns: shift ? paste(s) : toggleInsert(s); return true;
+    case kInkeyDel: shift ? cutBlock(s) : deleteKey(s, false); return true;
+    case kInkeyBackspace: deleteKey(s, true); return true;
+    case kInkeyCtrlBackspace: op("qdDelWordLeft", {num(s.main)}); return true;
+    case kCtrlT: op("qdDelWordRight", {num(s.main)}); return true;
+    case kCtrlY: op("qdDelLine", {num(s.main)}); return true;
+    case kInkeyCtrlIns: case kAltC: copyBlock(s); return true;
+    case kAltX: cutBlock(s); return true;
+    case kAltV: paste(s); return true;
+    case kInkeyEnter: case kInkeyTab: typeKey(s, key); return true;
+    default:
+      if (key < ' ' || key > 255 || key == kInkeyCtrlBackspace) return false;
+      typeKey(s, key);
+      return true;
+  }
+}
+
+// Whether key changes the text (so a read-only file refuses it).
+bool changesText(int key) {
+  switch (key) {
+    case kInkeyDel: case kInkeyBackspace: case kInkeyCtrlBackspace: case kCtrlT: case kCtrlY:
+    case kAltX: case kAltV: case kInkeyEnter: case kInkeyTab:
+      return true;
+    case kInkeyIns: return shiftHeld();
+    default: return key >= ' ' && key <= 255 && key != kInkeyCtrlBackspace;
+  }
+}
+
+void leave(Session& s) {
+  if (!s.changed) {
+    s.quit = true;
+    return;
+  }
+  int answer = ask(s, "The text has changed. Save it?", "Y yes    N no    Esc back to the text", "YN");
+  if (answer == 'N' || (answer == 'Y' && saveText(s))) s.quit = true;
+}
+
+void saveAndLeave(Session& s) {
+  if ((!s.changed && s.doc.exists) || !s.doc.readOnly.empty() || saveText(s)) s.quit = true;
+}
+
+void toggleLineBlock(Session& s) {
+  Value h = num(s.main);
+  if (s.block == BlockKind::kLine) {
+    op("qdBlockOff", {h});
+    s.block = BlockKind::kNone;
+    return;
+  }
+  if (blockMarked(s)) op("qdBlockOff", {h});
+  op("qdBlockOn", {h, num(kBlockLines)});
+  s.block = BlockKind::kLine;
+}
+
+void unmark(Session& s) {
+  op("qdBlockOff", {num(s.main)});
+  s.block = BlockKind::kNone;
+}
+
+void setBookmark(Session& s) {
+  Value h = num(s.main);
+  int slot = intOf(op("qdSetBookmark", {h}));
+  if (slot < 0) {
+    s.message = "All 32 bookmarks are in use: Alt-J lists them, Del frees one";
+  } else {
+    s.message = "Bookmark " + std::to_string(slot + 1) + " set on line " + std::to_string(intOf(op("qdLinePos", {h})));
+  }
+}
+
+void goToLine(Session& s) {
+  std::string line;
+  if (!askLine(s, "Go to line", line)) return;
+  int n = std::atoi(line.c_str());
+  if (n < 1) {
+    s.message = "Not a line number: " + line;
+    return;
+  }
+  prepareBlock(s, false);
+  op("qdGoto", {num(s.main), num(n), num(1)});
+}
+
+// A click places the cursor (with Shift it extends the block), the wheel scrolls.
+void mouseKey(Session& s, int key) {
+  Value h = num(s.main);
+  if (key == kInkeyWheelUp || key == kInkeyWheelDown) {
+    op("qdScroll", {h, num(key == kInkeyWheelUp ? -kWheelLines : kWheelLines)});
+    return;
+  }
+  Rect w = memoWindow(s.main);
+  int row = mouseRow(), col = mouseCol();
+  if (key != kInkeyLeftDown || row < w.top || row > w.bottom || col < w.left || col > w.right) return;
+  prepareBlock(s, shiftHeld());
+  op("qdScreenGoto", {h, num(row), num(col)});
+}
+
+void commandKey(Session& s, int key) {
+  switch (key) {
+    case kInkeyCtrlEnd: saveAndLeave(s); break;
+    case kInkeyEsc: leave(s); break;
+    case kInkeyF1: showHelp(s); break;
+    case kKeyF2: saveText(s); break;
+    case kKeyF3: case kCtrlL: searchAgain(s); break;
+    case kAltF: searchDialog(s); break;
+    case kAltG: goToLine(s); break;
+    case kAltL: toggleLineBlock(s); break;
+    case kAltU: unmark(s); break;
+    case kAltM: setBookmark(s); break;
+    case kAltJ: bookmarkList(s); break;
+    case kAltW: windowMode(s); break;
+    case kInkeyLeftDown: case kInkeyWheelUp: case kInkeyWheelDown: mouseKey(s, key); break;
+    default: break;
+  }
+}
+
+void handleKey(Session& s, int key) {
+  if (!blockMarked(s)) s.block = BlockKind::kNone;
+  if (motionKey(s, key)) return;
+  if (changesText(key) && !s.doc.readOnly.empty()) {
+    s.message = "Read-only: " + s.doc.readOnly;
+    return;
+  }
+  if (!editKey(s, key)) commandKey(s, key);
+}
+
+// The first message of a session: why the file is read-only, or what saving
+// will do to its line ends.
+std::string openingMessage(const Session& s) {
+  if (!s.doc.readOnly.empty()) return "Read-only: " + s.doc.readOnly;
+  if (s.doc.mixedEnds) {
+    return std::string("Mixed line ends: saving writes ") + (s.doc.ends == LineEnds::kCRLF ? "CR LF" : "LF") +
+           " throughout";
+  }
+  return "";
+}
+
+void run(Session& s) {
+  s.message = openingMessage(s);
+  focusOn(s, s.main, textCursorShape(s));
+  while (!s.quit) {
+    updateStatus(s);
+    int key = inkey(kWaitForever);
+    s.message.clear();
+    handleKey(s, key);
+  }
+}
+
+// Loads the file (or the welcome text) into the session; false with a message printed.
+bool loadSession(Session& s, const EditOptions& options, std::string& text) {
+  s.page = options.page;
+  if (options.file == nullptr) {
+    s.scratch = true;
+    LineEnds ends;
+    bool mixed;
+    text = memoForm(kWelcome, ends, mixed);
+    return true;
+  }
+  std::string error;
+  if (!loadDocument(options.file, s.page, s.doc, text, error)) {
+    std::fprintf(stderr, "qadrel: %s\n", error.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool saveText(Session& s) {
+  if (!s.doc.readOnly.empty()) {
+    s.message = "Not saved: " + s.doc.readOnly;
+    return false;
+  }
+  if (s.doc.path.empty()) {
+    std::string name;
+    if (!askLine(s, "Save as", name) || name.empty()) return false;
+    std::string error;
+    Document fresh;
+    std::string ignored;
+    loadDocument(name, s.page, fresh, ignored, error);
+    if (fresh.exists && ask(s, "The file " + name + " exists. Replace it?", "Y yes    N no", "YN") != 'Y') return false;
+    s.doc.path = name;
+    s.doc.target = fresh.target;
+  }
+  std::string text = memoText(s.main);
+  std::string bytes = fileBytes(s.doc, s.page, text);
+  std::string error;
+  if (!writeAtomically(s.doc.target, bytes, kNewFileMode, error)) {
+    s.message = "Not saved: " + error;
+    return false;
+  }
+  s.doc.exists = true;
+  s.scratch = false;
+  s.savedText = text;
+  s.message = "Saved " + displayName(s.doc.path, s.page) + ": " + std::to_string(bytes.size()) + " bytes";
+  keepState(s);
+  return true;
+}
+
+int textCursorShape(const Session& s) {
+  return boolOf(op("qdSetInsert", {num(s.main)})) ? kCursorInsert : kCursorOverwrite;
+}
+
+Rect textArea() {
+  int rows = screenRows(), cols = screenCols();
+  return {1, 0, std::max(1, rows - 1), cols - 1};
+}
+
+void focusOn(Session& s, int handle, int shape) {
+  s.focus = handle;
+  s.focusShape = shape;
+}
+
+// The status bar: the file's name with its marks (or the message of the
+// moment) on the left; line, column, insert mode and the help key on the right.
+void updateStatus(Session& s) {
+  Value h = num(s.main);
+  s.changed = memoText(s.main) != s.savedText;
+  std::string name = s.doc.path.empty() ? "(scratch memo)" : displayName(s.doc.path, s.page);
+  std::string left = " " + (s.message.empty() ? name + (s.changed ? " *" : "") +
+                                                   (s.doc.readOnly.empty() ? "" : " [read-only]")
+                                              : s.message);
+  std::string position = "Ln " + std::to_string(intOf(op("qdLinePos", {h}))) + "/" +
+                         std::to_string(intOf(op("qdLineCount", {h}))) + "  Col " +
+                         std::to_string(intOf(op("qdColPos", {h})));
+  std::string mode = boolOf(op("qdSetInsert", {h})) ? "  Ins" : "  Ovr";
+  size_t cols = static_cast<size_t>(std::min(screenCols(), kStatusBuffer - 1));
+  // The right part gives way to a long left part: the help key first, then the mode.
+  std::string right = position + mode + "  F1 Help ";
+  if (left.size() + right.size() > cols) right = position + mode + " ";
+  if (left.size() + right.size() > cols) right = position + " ";
+  if (left.size() + right.size() > cols) left.resize(cols > right.size() ? cols - right.size() : 0);
+  std::string text = left + std::string(cols - std::min(cols, left.size() + right.size()), ' ') + right;
+  text.resize(cols, ' ');
+  if (text != s.shownStatus) {
+    op("qdSetText", {num(s.status), str(text)});
+    s.shownStatus = text;
+  }
+  op("QDFIXCURSO", {num(s.focus)});
+  setCursorShape(s.focusShape);
+}
+
+void repaintAll(Session& s) {
+  if (!s.fullWindow) memoRepaint(s.desk);
+  memoRepaint(s.main);
+  for (int handle : s.overlays) memoRepaint(handle);
+  memoRepaint(s.status);
+  updateStatus(s);
+}
+
+void fitScreen(Session& s) {
+  Rect area = textArea();
+  memoPlace(s.status, {0, 0, 0, area.right});
+  s.shownStatus.clear();
+  memoDestroy(s.desk);
+  s.desk = openDesk(s, area);
+  Rect w = memoWindow(s.main);
+  if (s.fullWindow) {
+    w = area;
+  } else {
+    w.bottom = std::min(w.bottom, area.bottom);
+    w.right = std::min(w.right, area.right);
+    w.top = std::min(w.top, w.bottom);
+    w.left = std::min(w.left, w.right);
+  }
+  memoPlace(s.main, w);
+  op("qdSetLineWidth", {num(s.main), num(0)});
+  repaintAll(s);
+}
+
+int editCommand(char** operands) {
+  EditOptions options;
+  if (!parseOptions(operands, options)) {
+    std::fputs(kUsage, stderr);
+    return kStatusUsage;
+  }
+  Session s;
+  std::string text;
+  if (!loadSession(s, options, text)) return kStatusRefused;
+  s.savedText = text;
+  std::string error;
+  if (!openTerminal({s.page, options.mouse}, error)) {
+    std::fprintf(stderr, "qadrel: %s\n", error.c_str());
+    return kStatusRefused;
+  }
+  if (!openScreens(s, text)) {
+    closeTerminal();
+    std::fprintf(stderr, "qadrel: %s has more lines than a memo holds (%d at this window's width)\n",
+                 options.file, kTextLines);
+    return kStatusRefused;
+  }
+  restoreState(s);
+  setTerminateHook([&s](int) { emergencySave(s); });
+  setResizeHook([&s] { fitScreen(s); });
+  run(s);
+  keepState(s);
+  setTerminateHook(nullptr);
+  setResizeHook(nullptr);
+  closeTerminal();
+  return 0;
+}
+
+}  // namespace qadrel::cli

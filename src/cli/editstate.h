@@ -1,0 +1,27 @@
+// Where the editor keeps, for each file it edited, the memo's state string of
+// the last session (cursor, block, bookmarks) with a hash of the text it
+// belongs to, so that reopening an unchanged file puts them back.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace qadrel::cli {
+
+// The 64-bit FNV-1a hash of bytes.
+uint64_t textHash(std::string_view bytes);
+
+// The folder of saved states: $XDG_STATE_HOME/qadrel when that is an absolute
+// path, else ~/.local/state/qadrel; "" when there is no home to put it in.
+std::string stateFolder();
+
+// The state saved for the file target when its text had the hash textHash;
+// "" when there is none or it belongs to another text.
+std::string loadEditState(const std::string& target, uint64_t hash);
+
+// Saves state for the file target and the hash of its text; false when it
+// could not be written (the folder is made when missing).
+bool saveEditState(const std::string& target, uint64_t hash, std::string_view state);
+
+}  // namespace qadrel::cli

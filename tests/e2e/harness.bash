@@ -1,0 +1,145 @@
+# The harness of the end-to-end tests of `qadrel edit`, sourced by each
+# tests/e2e/NAME.sh with the qadrel binary as its argument:
+#
+#   source "$(dirname "$0")/harness.bash" "$@"
+#
+# Each test has its own tmux server (its own socket), a work folder that is
+# the editor's current folder, and HOME and XDG_STATE_HOME inside it; all of it
+# goes when the test ends. The editor runs in a detached session of 80 x 24 on
+# TERM=tmux-256color. Keys go in with send-keys; the screen comes back with
+# capture-pane. Every wait polls the screen (or the pane) against a time limit:
+# nothing waits for a fixed time.
+set -euo pipefail
+
+if [ $# -lt 1 ]; then
+  echo "usage: $0 QADREL_BINARY" >&2
+  exit 2
+fi
+QADREL=$1
+case $QADREL in
+  /*) ;;
+  *) QADREL=$PWD/$QADREL ;;
+esac
+if ! command -v tmux >/dev/null 2>&1; then
+  echo "tmux is not installed: test skipped"
+  exit 77
+fi
+
+# The tests' own text tools and the tmux client read the screen as UTF-8.
+export LC_ALL=C.UTF-8
+WORK=$(mktemp -d)
+SOCKET="qadrel-e2e-$$-$(basename "$0" .sh)"
+export HOME=$WORK/home
+export XDG_STATE_HOME=$WORK/state
+mkdir -p "$HOME"
+cat >"$WORK/tmux.conf" <<'EOF'
+set -g remain-on-exit on
+set -g status off
+set -g default-terminal tmux-256color
+EOF
+TIME_LIMIT=${QADREL_E2E_TIME_LIMIT:-15}  # seconds any one wait may take
+
+tmx() { tmux -L "$SOCKET" -f "$WORK/tmux.conf" "$@"; }
+# Ending the server hangs up on an editor still running, which may then write
+# a .save file: the folder goes once nothing writes into it any more.
+cleanup() {
+  tmx kill-server >/dev/null 2>&1 || true
+  local tries
+  for tries in $(seq 100); do
+    rm -rf "$WORK" 2>/dev/null && return 0
+    sleep 0.02
+  done
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+cd "$WORK"
+
+# The screen as text, its rows numbered from 0 (row 0 is the status bar).
+screen() { tmx capture-pane -p -t "$SESSION"; }
+# The screen with its colours as escape sequences.
+screen_colours() { tmx capture-pane -p -e -t "$SESSION"; }
+row() { screen | sed -n "$(($1 + 1))p"; }
+row_colours() { screen_colours | sed -n "$(($1 + 1))p"; }
+
+fail() {
+  echo "FAIL: $* (at line ${BASH_LINENO[-2]} of $(basename "$0"))"
+  echo "---- the screen:"
+  screen 2>/dev/null || true
+  exit 1
+}
+
+# Starts `qadrel edit` with the given words in the work folder, in a session
+# of its own (the sessions of editors that ended stay, dead).
+SESSION=""
+SESSIONS=0
+start_editor() {
+  local words=""
+  if [ $# -gt 0 ]; then words=$(printf ' %q' "$@"); fi
+  SESSIONS=$((SESSIONS + 1))
+  SESSION=edit$SESSIONS
+  rm -f "$WORK/.status-$SESSION"
+  tmx new-session -d -x 80 -y 24 -s "$SESSION" -c "$WORK" \
+    "env TERM=tmux-256color LANG=C.UTF-8 $(printf %q "$QADREL") edit$words; echo \$? >.status-$SESSION"
+}
+
+# Polls until check (a command, with its words) succeeds, or fails the test with what.
+poll() {
+  local what=$1
+  shift
+  local deadline=$((SECONDS + TIME_LIMIT))
+  until "$@"; do
+    if ((SECONDS >= deadline)); then fail "$what"; fi
+    sleep 0.02
+  done
+}
+
+shows() { screen | grep -qF -- "$1"; }
+# What the pane printed since it started, wrapped lines joined (for messages after the editor ended).
+printed() { tmx capture-pane -p -J -S - -t "$SESSION" | grep -qF -- "$1"; }
+row_shows() { row "$1" | grep -qF -- "$2"; }
+not_shows() { ! shows "$1"; }
+# The editor runs under a shell that writes down its exit status: tmux, with
+# several panes ending, may leave one unreaped and its status unknown.
+editor_ended() { [ -s "$WORK/.status-$SESSION" ]; }
+
+# Waits until the screen shows text.
+wait_for() { poll "the screen never showed: $1" shows "$1"; }
+# Waits until row (from 0) shows text.
+wait_row() { poll "row $1 never showed: $2" row_shows "$1" "$2"; }
+# Waits until the pane has printed text.
+wait_printed() { poll "the pane never printed: $1" printed "$1"; }
+# Waits until the screen no longer shows text.
+wait_gone() { poll "the screen kept showing: $1" not_shows "$1"; }
+# The editor's process id: the child of the pane's shell.
+editor_pid() { ps -o pid= --ppid "$(tmx display -p -t "$SESSION" '#{pane_pid}')" | tr -d ' '; }
+
+# Sends tmux key names (Up, S-Right, C-w, M-f, F1, Escape ...).
+keys() { tmx send-keys -t "$SESSION" "$@"; }
+# Types text as it stands.
+type_text() { tmx send-keys -t "$SESSION" -l -- "$1"; }
+# Sends the bytes of an escape sequence (a mouse report, say) as they stand.
+send_bytes() { tmx send-keys -t "$SESSION" -l -- "$1"; }
+
+# Fails unless file holds exactly the bytes printf makes of format.
+expect_file() {
+  local file=$1 format=$2
+  if ! cmp -s "$file" <(printf "$format"); then
+    echo "FAIL: $file does not hold the expected bytes"
+    echo "---- expected:"
+    printf "$format" | od -c | head -20
+    echo "---- actual:"
+    od -c "$file" | head -20
+    exit 1
+  fi
+}
+
+expect_status() {
+  poll "the editor did not end" editor_ended
+  local status
+  status=$(cat "$WORK/.status-$SESSION")
+  [ "$status" = "$1" ] || fail "the editor ended with status $status, not $1"
+}
+
+# Waits until the status bar shows the line and column, as "Ln 3/" and "Col 4 ".
+wait_position() { poll "the cursor never reached line $1, column $2" status_at "$1" "$2"; }
+status_at() { row_shows 0 "Ln $1/" && row_shows 0 "Col $2 "; }
