@@ -285,15 +285,19 @@ size_t decodeEscape(std::string_view bytes, bool final, TermKey& key) {
     key = character(static_cast<uint8_t>(next), kModAlt);  // no sequence: Alt-[ or Alt-O
     return 2;
   }
+  if (next == static_cast<char>(kEscByte)) {
+    // ESC ESC is Esc pressed twice, unless a sequence follows: Alt with its key.
+    if (bytes.size() == 2 && !final) return 0;
+    if (bytes.size() == 2 || (bytes[2] != '[' && bytes[2] != 'O')) {
+      key = named(Key::kEsc, 0);
+      return 1;
+    }
+  }
   TermKey rest;
   size_t n = decodeKey(bytes.substr(1), final, rest);
   if (n == 0) return 0;
   key = rest;
-  if (key.key == Key::kEsc && key.mods == 0) {
-    key.mods = kModAlt;
-  } else if (key.key != Key::kNone) {
-    key.mods |= kModAlt;
-  }
+  if (key.key != Key::kNone) key.mods |= kModAlt;
   return n + 1;
 }
 

@@ -44,6 +44,7 @@ struct TermKey {
 // Returns 0 (and leaves key alone) when bytes hold only the start of a longer
 // sequence and final is false: more bytes may complete it. With final set, a
 // lone ESC is the Esc key and an unfinished sequence is taken as far as it goes.
+// ESC before another key is Alt with that key; ESC ESC is Esc pressed twice.
 // Never returns 0 when final is set and bytes is not empty.
 size_t decodeKey(std::string_view bytes, bool final, TermKey& key);
 

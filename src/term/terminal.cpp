@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <chrono>
 #include <clocale>
@@ -332,8 +333,8 @@ void attributesOf(Presenter& p, const Colour& c, attr_t& attr, int& pair) {
   }
   if (p.colours >= kBasicColours) {
     pair = pairOf(p, fg, bg);
-  } else if (bg != 0) {
-    attr |= A_REVERSE;
+  } else if (std::popcount(static_cast<unsigned>(bg)) > std::popcount(static_cast<unsigned>(fg))) {
+    attr |= A_REVERSE;  // without colour: dark on light shows as reverse video
   }
 }
 

@@ -94,7 +94,7 @@ TEST(KeyDecoder, AltLettersDigitsAndKeys) {
       {"\x1b" "a", 286, kAlt, 0},  {"\x1bX", 301, kAlt, 0},   {"\x1b" "1", 376, kAlt, 0},
       {"\x1b" "9", 384, kAlt, 0},  {"\x1b" "0", 385, kAlt, 0}, {"\x1b[1;3A", 408, kAlt, 0},
       {"\x1b[1;3D", 411, kAlt, 0}, {"\x1b[2;3~", 418, kAlt, 0}, {"\x1b[3;3~", 419, kAlt, 0},
-      {"\x1b\x1b", 257, kAlt, 0},  {"\x1b\x7f", 270, kAlt, 0},  {"\x1b\x1b[A", 408, kAlt, 0},
+      {"\x1b\x7f", 270, kAlt, 0},  {"\x1b\x1b[A", 408, kAlt, 0},  {"\x1b\x1bOA", 408, kAlt, 0},
       {"\x1b[13;3u", 284, kAlt, 0}, {"\x1b[", '[', kAlt, 0},   {"\x1b[1;9A", 408, kAlt, 0},
   };
   for (const Case& c : cases) expectDecodes(c);
@@ -187,6 +187,13 @@ TEST(KeyDecoder, WaitsForTheRestOfASequence) {
     EXPECT_EQ(decodeKey(bytes, false, key), 0u) << bytes.size();
     EXPECT_GT(decodeKey(bytes, true, key), 0u) << bytes.size();
   }
+}
+
+TEST(KeyDecoder, EscTwiceIsTwoKeys) {
+  expectDecodes({"\x1b\x1b", 27, 0, 1});
+  expectDecodes({"\x1b\x1bx", 27, 0, 1});
+  TermKey key;
+  EXPECT_EQ(decodeKey("\x1b\x1b", false, key), 0u);  // ESC ESC [ A may follow: Alt-Up
 }
 
 TEST(KeyDecoder, TakesOneKeyAtATime) {
