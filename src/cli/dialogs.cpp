@@ -162,7 +162,7 @@ bool askLine(Session& s, std::string_view title, std::string& value) {
 
 void showHelp(Session& s) {
   Rect area = textArea();
-  std::string text = helpText(area.width() - 1);
+  std::string text = helpText();
   MemoSettings settings{static_cast<int>(text.size()) + 1, kTextLines, kBoxColours, 0, kSpaceMark};
   int help = overlay(s, memoCreate(area, text, settings));
   Value h = num(help);
@@ -201,22 +201,27 @@ bool findFrom(const Session& s) {
                                 flag(s.search.matchCase), flag(s.search.inBlock)}));
 }
 
-// Replaces the match at the cursor. A block being searched keeps its place: it
-// becomes a block typing does not replace while the text goes in.
+// Replaces the match at the cursor: the new text goes in before it, then the
+// match goes, so that an end of the block just after the match moves with
+// the text. The block being searched becomes, for the time being, a block
+// that typing does not replace.
 bool replaceAtCursor(Session& s) {
   Value h = num(s.main);
   bool block = s.search.inBlock && boolOf(op("qdIsBlock", {h}));
   unsigned type = block ? stateField(memoState(s.main), kStateAnchorType) : 0;
   if (block) op("qdBlockOn", {h, num(0)});
-  op("qdDelete", {h, num(static_cast<double>(s.search.find.size()))});
   size_t put = static_cast<size_t>(intOf(op("qdInsertText", {h, str(s.search.replace)})));
-  if (!s.search.forward) op("qdLeft", {h, num(static_cast<double>(put))});
-  if (block) op("qdBlockOn", {h, num(type)});
-  if (put < s.search.replace.size()) {
+  bool whole = put == s.search.replace.size();
+  if (whole) {
+    op("qdDelete", {h, num(static_cast<double>(s.search.find.size()))});
+  } else {
+    op("qdLeft", {h, num(static_cast<double>(put))});
+    op("qdDelete", {h, num(static_cast<double>(put))});
     s.message = "The memo is full: the replacement did not fit";
-    return false;
   }
-  return true;
+  if (!s.search.forward && whole) op("qdLeft", {h, num(static_cast<double>(put))});
+  if (block) op("qdBlockOn", {h, num(type)});
+  return whole;
 }
 
 // Outside the block, a marked block would be replaced by the first text that
@@ -262,6 +267,8 @@ bool replaceNext(Session& s) {
 }
 
 // Replaces every match of the whole text (or of the block), from its start.
+// The block's start, where its cursor end goes back to, is kept in a bookmark
+// (which stays put while text goes in at it) for the time of the replacing.
 void replaceAll(Session& s) {
   Value h = num(s.main);
   op("qdDispBegin", {h});
@@ -269,13 +276,19 @@ void replaceAll(Session& s) {
   bool forward = s.search.forward;
   s.search.forward = true;
   bool block = s.search.inBlock && boolOf(op("qdIsBlock", {h}));
+  int start = -1;
   if (block) {
     orderBlockEnds(s);
+    start = intOf(op("qdSetBookmark", {h}));
   } else {
     op("qdGoTop", {h});
   }
   int count = 0;
   while (count < kTextBuffer && findFrom(s) && replaceAtCursor(s)) ++count;
+  if (start >= 0) {
+    op("qdGotoBookmark", {h, num(start)});
+    op("qdFreeBookmark", {h, num(start)});
+  }
   s.search.forward = forward;
   op("qdDispEnd", {h});
   if (s.message.empty()) {

@@ -25,28 +25,30 @@ constexpr KeyHelp kKeyMap[] = {
     {"Mouse", "a click places the cursor, the wheel scrolls"},
     {"", "Typing and deleting"},
     {"Ins, Ctrl-V", "insert or overwrite (the cursor shows which)"},
-    {"Enter", "a new line; in overwrite mode, to the next line"},
-    {"Tab", "a tab; in overwrite mode, to the next tab stop"},
+    {"Enter", "a new line; overwriting, to the next line"},
+    {"Tab", "a tab; overwriting, to the next tab stop"},
     {"Del, Ctrl-G", "delete the character at the cursor, or the block"},
-    {"Backspace", "delete the character before the cursor, or the block"},
+    {"Backspace", "delete the character before it, or the block"},
     {"Ctrl-Backspace", "delete the word before the cursor"},
     {"Ctrl-T", "delete the word to the right"},
     {"Ctrl-Y", "delete the line"},
     {"", "Blocks"},
-    {"Shift + a motion key", "mark a block (a click with Shift too); typing replaces it"},
-    {"Alt-L", "mark whole lines; move to extend, Alt-L again ends"},
+    {"Shift + a motion key", "mark a block (Shift-click too)"},
+    {"", "  typing replaces it, a plain motion ends it"},
+    {"Alt-L", "mark whole lines; moving extends, Alt-L ends"},
     {"Alt-U", "unmark the block"},
     {"Ctrl-Ins, Alt-C", "copy the block"},
     {"Shift-Del, Alt-X", "cut the block"},
-    {"Shift-Ins, Alt-V", "paste at the cursor (replacing a block marked with Shift)"},
+    {"Shift-Ins, Alt-V", "paste at the cursor"},
     {"", "Finding, bookmarks, the window"},
-    {"Alt-F", "find and replace: Tab switches fields, Alt-C case,"},
-    {"", "  Alt-D direction, Alt-B in the block; Enter finds,"},
-    {"", "  Alt-N replaces the next match, Alt-R replaces all"},
+    {"Alt-F", "find and replace: Tab switches fields,"},
+    {"", "  Alt-C case, Alt-D direction, Alt-B in block;"},
+    {"", "  Enter finds, Alt-N replaces the next match,"},
+    {"", "  Alt-R replaces them all"},
     {"F3, Ctrl-L", "find again"},
     {"Alt-M", "set a bookmark at the cursor"},
-    {"Alt-J", "list the bookmarks: Enter jumps to one, Del frees it"},
-    {"Alt-W", "move the window (arrows) and resize it (Shift-arrows)"},
+    {"Alt-J", "list the bookmarks: Enter jumps, Del frees"},
+    {"Alt-W", "move the window (arrows), resize it (Shift)"},
     {"", "The file"},
     {"F2", "save"},
     {"Ctrl-W, Ctrl-End", "save and leave"},
@@ -54,11 +56,11 @@ constexpr KeyHelp kKeyMap[] = {
     {"F1", "this page"},
 };
 
-constexpr size_t kKeyColumn = 31;  // where the actions start
+constexpr size_t kKeyColumn = 30;  // where the actions start
 
 }  // namespace
 
-std::string helpText(int width) {
+std::string helpText() {
   std::string text = " qadrel edit: the keys\r\n";
   for (const KeyHelp& entry : kKeyMap) {
     std::string line;
@@ -71,7 +73,6 @@ std::string helpText(int width) {
       line.resize(kKeyColumn, ' ');
       line += entry.action;
     }
-    if (width > 0 && line.size() > static_cast<size_t>(width)) line.resize(static_cast<size_t>(width));
     text += line + "\r\n";
   }
   return text;

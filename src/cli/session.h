@@ -141,7 +141,8 @@ void searchAgain(Session& s);
 void bookmarkList(Session& s);
 void windowMode(Session& s);
 
-// The help page's text: the key map, in lines of at most width columns.
-std::string helpText(int width);
+// The help page's text: the key map, in lines of at most 79 columns (a
+// narrower window wraps them).
+std::string helpText();
 
 }  // namespace qadrel::cli

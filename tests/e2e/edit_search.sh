@@ -58,6 +58,7 @@ keys M-b
 wait_for "in block: yes"
 keys M-r
 wait_row 3 "cow pig cow"
+row_colours 3 | grep -qF $'\e[30m\e[47mpig\e[37m\e[44m' || fail "the block did not keep its extent"
 
 # Nothing more to find: the cursor stays and the status bar says so.
 keys C-PageUp M-f

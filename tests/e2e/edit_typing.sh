@@ -15,6 +15,14 @@ row_shows 4 "♦" || fail "no end-of-text mark after the last line"
 row_colours 0 | grep -qF $'\e[30m\e[46m' || fail "the status bar is not black on cyan"
 row_colours 1 | grep -qF $'\e[37m\e[44m' || fail "the text is not white on blue"
 
+# F1 shows the key map over the text, scrolled by the keys; Esc closes it.
+keys F1
+wait_row 1 "qadrel edit: the keys"
+keys PageDown
+wait_for "Ctrl-W, Ctrl-End"
+keys Escape
+wait_row 1 "alpha beta gamma"
+
 type_text "X"
 wait_row 1 "Xalpha beta gamma"
 wait_row 0 "notes.txt *"
