@@ -23,11 +23,15 @@ void qdSetLineWidth(Memo& memo) {
   if (layout(memo, text, 0) > memo.nMaxLines + 1u) {
     // The old width comes back and the text is laid out at it again. When a
     // window setter has narrowed the window since, that layout can itself
-    // need too many lines; the old table then comes back as it was.
+    // need too many lines; the old table then comes back as it was. A new
+    // table moves the lines under the cursor, and no redraw follows: the
+    // cursor's line, row and column are brought up to date here.
     memo.nLineWidth = oldWidth;
     if (layout(memo, text, 0) > memo.nMaxLines + 1u) {
       std::memcpy(memo.pLineTable, before, tableBytes);
       memo.lStaleLines = stale;
+    } else {
+      scrollToCursor(memo, text);
     }
     result = -1;
   } else {

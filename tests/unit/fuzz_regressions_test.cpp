@@ -45,6 +45,10 @@ TEST(FuzzRegressions, SequenceFindingsReplayClean) {
       // an empty block segment of a window left of the screen is written at a
       // negative column; it writes nothing, and the checks now say so
       "sequence/empty-block-segment-off-screen",
+      // a wrap width refused after qdSetLeft narrowed the window laid the text
+      // out again at the window's width without a redraw: the cursor's line
+      // was stale
+      "sequence/wrap-width-refused-after-narrowing",
   };
   for (const char* name : kFixtures) {
     const std::string input = fixture(name);
@@ -122,6 +126,15 @@ TEST(FuzzRegressions, WrapWidthRefusedAfterTheWindowNarrowedGivesBackTheOldTable
   EXPECT_EQ(n.m->nLineWidth, 0);
   EXPECT_EQ(std::vector<uint16_t>(n.m->pLineTable, n.m->pLineTable + n.m->nMaxLines + 2), table);
   EXPECT_EQ(memoCheck(*n.m, kCheckSkipLayout), "");
+}
+
+TEST(FuzzRegressions, WrapWidthRefusedAfterTheWindowNarrowedLeavesTheCursorOnItsLine) {
+  NarrowedMemo n(10);
+  EXPECT_EQ(n.m.call("qdSetLineWidth", {N(1)}).number, -1);
+  EXPECT_EQ(n.m->nLineWidth, 0);
+  EXPECT_EQ(n.m.call("qdLineCount").number, 4) << "laid out at the window's width of 9";
+  EXPECT_EQ(cursorLine(*n.m), 3);
+  EXPECT_EQ(memoCheck(*n.m), "");
 }
 
 }  // namespace
