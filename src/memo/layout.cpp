@@ -12,6 +12,8 @@ namespace {
 constexpr uint32_t kResumeBack = 1;
 
 constexpr uint32_t kNeverInStep = 0xFFFFFFFFu;  // sync position of a full layout
+constexpr uint32_t kNoSync = 0xFFFFFFFFu;       // syncTail found no old entry to follow
+constexpr uint32_t kKeptOld = 512;              // old entries a layout keeps as it overwrites them
 constexpr int16_t kWidestWrap = 0x7FFF;          // wrap width that no text needs more lines at
 
 // Where one line ends: the next line's start, or the text end for the last line.
@@ -59,38 +61,11 @@ uint32_t shiftTail(uint16_t* table, uint32_t size, uint32_t n, int32_t delta) {
   return n;
 }
 
-// Lays lines out from the line starting at s, filling entries from n on.
-// When a line start s' >= syncFrom (before the text end) equals the old entry
-// at the same index plus delta, the rest of the text breaks as before, shifted:
-// the tail is shifted instead of recomputed. Returns the valid entry count.
-uint32_t layoutFrom(Memo& memo, const uint8_t* text, uint32_t n, uint32_t s, uint32_t syncFrom,
-                    int32_t delta) {
-  uint16_t* const table = memo.pLineTable;
-  const uint32_t size = memo.nMaxLines + 2u;
-  const uint32_t len = memo.nTextLen;
-  const int width = wrapWidth(memo);
-  const int tabWidth = memo.nTabWidth;
-  while (n < size) {
-    const LineBreak line = lineBreak(text, len, s, width, tabWidth);
-    if (line.last) {
-      table[n++] = static_cast<uint16_t>(len);
-      break;
-    }
-    if (line.next >= syncFrom && line.next < len && table[n] != kNoPos &&
-        static_cast<int32_t>(table[n]) + delta == static_cast<int32_t>(line.next)) {
-      return shiftTail(table, size, n, delta);
-    }
-    table[n++] = static_cast<uint16_t>(line.next);
-    s = line.next;
-  }
-  for (uint32_t i = n; i < size && table[i] != kNoPos; ++i) table[i] = kNoPos;
-  return n;
-}
-
-// Index of the first entry not below pos. Valid entries increase and kNoPos
-// (above every offset) fills the rest, so the table is sorted throughout.
-uint32_t firstEntryAtOrAfter(const uint16_t* table, uint32_t size, uint32_t pos) {
-  uint32_t lo = 0;
+// Index of the first entry from `from` on that is not below pos. Valid entries
+// increase and kNoPos (above every offset) fills the rest, so the table is
+// sorted throughout.
+uint32_t firstEntryAtOrAfter(const uint16_t* table, uint32_t from, uint32_t size, uint32_t pos) {
+  uint32_t lo = from;
   uint32_t hi = size;
   while (lo < hi) {
     const uint32_t mid = lo + (hi - lo) / 2;
@@ -98,6 +73,95 @@ uint32_t firstEntryAtOrAfter(const uint16_t* table, uint32_t size, uint32_t pos)
     else hi = mid;
   }
   return lo;
+}
+
+// The old entries a layout has overwritten, the last kKeptOld of them: old
+// entry i is kept[i % kKeptOld], for first <= i below the next entry to fill.
+struct OldEntries {
+  uint32_t first;              // the first entry the layout fills
+  uint16_t kept[kKeptOld];
+};
+
+// Old entry n + d (d > 0) equals the new entry n: the d old lines from n on
+// are gone, and the old entries from n + d on, moved by delta, are the rest of
+// the table. Returns the valid entry count.
+uint32_t pullTail(uint16_t* table, uint32_t size, uint32_t n, uint32_t d, int32_t delta) {
+  uint32_t k = n;
+  for (; k + d < size && table[k + d] != kNoPos; ++k) table[k] = static_cast<uint16_t>(table[k + d] + delta);
+  const uint32_t valid = k;
+  for (; k < size && table[k] != kNoPos; ++k) table[k] = kNoPos;
+  return valid;
+}
+
+// Old entry n - d (d > 0, kept in old) equals the new entry n: d lines are new,
+// and the old entries from n - d on, moved by delta, are the rest of the table,
+// as far as it reaches. Returns the valid entry count (size when the rest does
+// not fit).
+uint32_t pushTail(uint16_t* table, uint32_t size, uint32_t n, uint32_t d, int32_t delta, const OldEntries& old) {
+  uint32_t keptValid = 0;  // old entries n - d ... that are lines; all d of them unless the old table ended
+  while (keptValid < d && old.kept[(n - d + keptValid) % kKeptOld] != kNoPos) ++keptValid;
+  uint32_t end = n;
+  while (keptValid == d && end < size && table[end] != kNoPos) ++end;
+  const uint32_t valid = std::min(size, n + keptValid + (end - n));
+  for (uint32_t k = valid; k-- > n + d;) table[k] = static_cast<uint16_t>(table[k - d] + delta);
+  for (uint32_t t = 0; t < keptValid && n + t < valid; ++t) {
+    table[n + t] = static_cast<uint16_t>(old.kept[(n - d + t) % kKeptOld] + delta);
+  }
+  return valid;
+}
+
+// When new entry n is next (past the edited bytes, before the text end) and
+// an old entry equals next - delta, the rest of the text breaks as that old
+// line and those after it did, moved by delta: the tail is moved instead of
+// recomputed. The old entry is looked for at index n, after it (lines gone)
+// and among the kept ones before it (lines added). Returns the valid entry
+// count, or kNoSync when no old entry matches.
+uint32_t syncTail(uint16_t* table, uint32_t size, uint32_t n, uint32_t next, int32_t delta,
+                  const OldEntries& old) {
+  const int32_t target = static_cast<int32_t>(next) - delta;
+  if (target < 0 || target >= kNoPos) return kNoSync;
+  if (table[n] == target) return shiftTail(table, size, n, delta);
+  const uint32_t after = firstEntryAtOrAfter(table, n, size, static_cast<uint32_t>(target));
+  if (after < size && table[after] == target) return pullTail(table, size, n, after - n, delta);
+  uint32_t lo = std::max(old.first, n > kKeptOld ? n - kKeptOld : 0);
+  uint32_t hi = n;
+  while (lo < hi) {  // the kept entries rise with their index
+    const uint32_t mid = lo + (hi - lo) / 2;
+    if (old.kept[mid % kKeptOld] < target) lo = mid + 1;
+    else hi = mid;
+  }
+  if (lo < n && old.kept[lo % kKeptOld] == target) return pushTail(table, size, n, n - lo, delta, old);
+  return kNoSync;
+}
+
+// Lays lines out from the line starting at s, filling entries from n on.
+// Past syncFrom the tail may be moved instead of recomputed (syncTail).
+// Returns the valid entry count.
+uint32_t layoutFrom(Memo& memo, const uint8_t* text, uint32_t n, uint32_t s, uint32_t syncFrom,
+                    int32_t delta) {
+  uint16_t* const table = memo.pLineTable;
+  const uint32_t size = memo.nMaxLines + 2u;
+  const uint32_t len = memo.nTextLen;
+  const int width = wrapWidth(memo);
+  const int tabWidth = memo.nTabWidth;
+  OldEntries old;
+  old.first = n;
+  while (n < size) {
+    const LineBreak line = lineBreak(text, len, s, width, tabWidth);
+    if (line.last) {
+      table[n++] = static_cast<uint16_t>(len);
+      break;
+    }
+    if (line.next >= syncFrom && line.next < len) {
+      const uint32_t valid = syncTail(table, size, n, line.next, delta, old);
+      if (valid != kNoSync) return valid;
+    }
+    old.kept[n % kKeptOld] = table[n];
+    table[n++] = static_cast<uint16_t>(line.next);
+    s = line.next;
+  }
+  for (uint32_t i = n; i < size && table[i] != kNoPos; ++i) table[i] = kNoPos;
+  return n;
 }
 
 }  // namespace
@@ -146,9 +210,10 @@ int wrapWidth(const Memo& memo) {
 //    starting before c, the lines before t - 1 look at unchanged bytes only
 //    and keep their breaks: the layout resumes at line t - 1.
 // 2. A break depends only on the line's start and the bytes after it. A new
-//    line start s' past the edited bytes that equals old entry n + delta opens
-//    the same remaining text that old line n did, so every later line breaks
-//    as before, shifted by delta, and at the same index.
+//    line start s' past the edited bytes that equals an old entry m plus
+//    delta opens the same remaining text that old line m did, so every later
+//    line breaks as before, shifted by delta, at an index moved by the number
+//    of lines the edit added (m < n) or removed (m > n).
 uint32_t layout(Memo& memo, const uint8_t* text, int32_t delta) {
   memo.lRedrawAll = 1;
   uint16_t* const table = memo.pLineTable;
@@ -163,7 +228,7 @@ uint32_t layout(Memo& memo, const uint8_t* text, int32_t delta) {
       delta > 0 ? (cursor > static_cast<uint32_t>(delta) ? cursor - delta : 0) : cursor;
   const uint32_t syncFrom = delta > 0 ? cursor + delta : cursor;
   // Entries before `below` are line starts before editLow; t is below - 1.
-  const uint32_t below = firstEntryAtOrAfter(table, size, editLow);
+  const uint32_t below = firstEntryAtOrAfter(table, 0, size, editLow);
   const uint32_t resume = below > kResumeBack + 1 ? below - 1 - kResumeBack : 0;
   table[0] = 0;
   return layoutFrom(memo, text, resume + 1, table[resume], syncFrom, delta);

@@ -4,6 +4,7 @@
 // from below 1 to wider than any line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@
 namespace {
 
 constexpr int kRounds = 4000;
+constexpr int kEditRounds = 600;
+constexpr int kEditsPerRound = 10;
 constexpr uint16_t kLines = 2000;
 
 // Where the line that starts at s ends, by the rules as they read: the scan,
@@ -39,8 +42,8 @@ uint32_t plainBreak(const std::string& t, uint32_t s, int width, int tabWidth, b
   return p;
 }
 
-std::vector<uint16_t> plainTable(const std::string& t, int width, int tabWidth) {
-  std::vector<uint16_t> table(kLines + 2, kNoPos);
+std::vector<uint16_t> plainTable(const std::string& t, int width, int tabWidth, uint16_t lines = kLines) {
+  std::vector<uint16_t> table(lines + 2u, kNoPos);
   table[0] = 0;
   uint32_t s = 0;
   for (uint32_t n = 1; n < table.size(); ++n) {
@@ -52,10 +55,10 @@ std::vector<uint16_t> plainTable(const std::string& t, int width, int tabWidth) 
   return table;
 }
 
-std::string randomText(std::mt19937& random) {
+std::string randomText(std::mt19937& random, size_t longest = 700) {
   static const std::string kPieces[] = {"a", "bb", "word", "longerword", "x", " ", "  ", "\t", "\r\n", "\r"};
   std::string text;
-  const size_t length = random() % 700;
+  const size_t length = random() % longest;
   while (text.size() < length) {
     const std::string& piece = kPieces[random() % (sizeof kPieces / sizeof kPieces[0])];
     text += random() % 6 == 0 ? std::string(random() % 40, piece[0]) : piece;
@@ -79,6 +82,74 @@ TEST(LayoutScan, FullLayoutsMatchThePlainModel) {
     layout(memo, reinterpret_cast<const uint8_t*>(text.data()), 0);
     ASSERT_EQ(table, plainTable(text, width, tabWidth)) << "round " << round << ", width " << width << ", tab "
                                                         << tabWidth << ", length " << text.size();
+  }
+}
+
+// A memo record of its own over a text buffer, for edits laid out the way the
+// editing operations lay them out.
+struct Edited {
+  std::vector<uint8_t> buffer = std::vector<uint8_t>(kMaxBuffSize);
+  std::vector<uint16_t> table;
+  Memo memo{};
+  Edited(int width, int tabWidth, uint16_t lines) : table(lines + 2u, kNoPos) {
+    memo.nLineWidth = static_cast<int16_t>(width);
+    memo.nTabWidth = static_cast<int16_t>(tabWidth);
+    memo.nMaxLines = lines;
+    memo.pLineTable = table.data();
+  }
+  std::string text() const { return std::string(buffer.begin(), buffer.begin() + memo.nTextLen); }
+  // Replaces the text and lays it out with delta, the cursor on cursor.
+  uint32_t take(const std::string& text, uint32_t cursor, int32_t delta) {
+    std::copy(text.begin(), text.end(), buffer.begin());
+    memo.nTextLen = static_cast<uint16_t>(text.size());
+    memo.nCursorPos = static_cast<uint16_t>(cursor);
+    return layout(memo, buffer.data(), delta);
+  }
+};
+
+bool splitsPair(const std::string& t, size_t pos) { return pos > 0 && pos < t.size() && t[pos] == '\n' && t[pos - 1] == '\r'; }
+
+// Edits that add and remove many lines at once, some of them more than the
+// layout keeps of the entries it overwrites, and some that reach the line
+// limit: the table after each is the one the plain model gives.
+TEST(LayoutScan, EditsAddingOrRemovingManyLinesMatchThePlainModel) {
+  std::mt19937 random(777);
+  for (int round = 0; round < kEditRounds; ++round) {
+    const int width = 1 + static_cast<int>(random() % 40);
+    const int tabWidth = 1 + static_cast<int>(random() % 8);
+    const uint16_t lines = random() % 3 == 0 ? static_cast<uint16_t>(50 + random() % 300) : kLines;
+    Edited m(width, tabWidth, lines);
+    if (m.take(randomText(random, 4000), 0, 0) > lines + 1u) continue;
+    for (int edit = 0; edit < kEditsPerRound; ++edit) {
+      const std::string before = m.text();
+      const uint32_t at = static_cast<uint32_t>(random() % (before.size() + 1));
+      if (splitsPair(before, at)) continue;
+      std::string after = before;
+      uint32_t cursor = at;
+      int32_t delta = 0;
+      if (random() % 2 == 0) {
+        std::string bytes;
+        if (random() % 8 == 0) {
+          for (uint32_t n = 300 + random() % 400; n > 0; --n) bytes += "\r\n";  // more new lines than are kept
+        } else {
+          bytes = randomText(random, 400);
+        }
+        if (bytes.empty() || before.size() + bytes.size() > kMaxBuffSize) continue;
+        after.insert(at, bytes);
+        cursor = random() % 2 == 0 ? at : at + static_cast<uint32_t>(bytes.size());
+        delta = static_cast<int32_t>(bytes.size());
+      } else {
+        const uint32_t count = static_cast<uint32_t>(random() % (std::min<size_t>(before.size() - at, 2000) + 1));
+        if (count == 0 || splitsPair(before, at + count)) continue;
+        after.erase(at, count);
+        delta = -static_cast<int32_t>(count);
+      }
+      const uint32_t valid = m.take(after, cursor, delta);
+      const std::vector<uint16_t> expected = plainTable(after, width, tabWidth, lines);
+      ASSERT_EQ(m.table, expected) << "round " << round << ", edit " << edit << ", delta " << delta << " at " << at;
+      ASSERT_EQ(valid, std::find(expected.begin(), expected.end(), kNoPos) - expected.begin());
+      if (valid > lines + 1u) m.take(before, 0, 0);  // taken back, as the editing operations do
+    }
   }
 }
 
