@@ -25,8 +25,10 @@ if ! command -v tmux >/dev/null 2>&1; then
   exit 77
 fi
 
-# The tests' own text tools and the tmux client read the screen as UTF-8.
+# The tests' own text tools and the tmux client read the screen as UTF-8; a
+# tmux the tests run inside is not theirs.
 export LC_ALL=C.UTF-8
+unset TMUX
 WORK=$(mktemp -d)
 SOCKET="qadrel-e2e-$$-$(basename "$0" .sh)"
 export HOME=$WORK/home
@@ -110,8 +112,22 @@ wait_row() { poll "row $1 never showed: $2" row_shows "$1" "$2"; }
 wait_printed() { poll "the pane never printed: $1" printed "$1"; }
 # Waits until the screen no longer shows text.
 wait_gone() { poll "the screen kept showing: $1" not_shows "$1"; }
-# The editor's process id: the child of the pane's shell.
-editor_pid() { ps -o pid= --ppid "$(tmx display -p -t "$SESSION" '#{pane_pid}')" | tr -d ' '; }
+# The editor's process id: the child of the pane's shell (found in /proc).
+editor_pid() {
+  local shell stat
+  shell=$(tmx display -p -t "$SESSION" '#{pane_pid}')
+  for stat in /proc/[0-9]*/stat; do
+    # pid (name) state ppid ...: the name may hold blanks, so read after its ")"
+    local line
+    { read -r line <"$stat"; } 2>/dev/null || continue
+    set -- ${line##*) }
+    if [ "${2:-}" = "$shell" ]; then
+      basename "$(dirname "$stat")"
+      return 0
+    fi
+  done
+  fail "the editor's process was not found"
+}
 
 # Sends tmux key names (Up, S-Right, C-w, M-f, F1, Escape ...).
 keys() { tmx send-keys -t "$SESSION" "$@"; }
