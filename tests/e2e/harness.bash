@@ -46,6 +46,7 @@ tmx() { tmux -L "$SOCKET" -f "$WORK/tmux.conf" "$@"; }
 # a .save file: the folder goes once nothing writes into it any more.
 cleanup() {
   tmx kill-server >/dev/null 2>&1 || true
+  rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$SOCKET"
   local tries
   for tries in $(seq 100); do
     rm -rf "$WORK" 2>/dev/null && return 0
