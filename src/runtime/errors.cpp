@@ -15,6 +15,7 @@ struct HostError {
 namespace {
 
 qadrel::ErrorHandler gHandler;
+void (*gInternalErrorHook)() = nullptr;
 
 }  // namespace
 
@@ -37,6 +38,7 @@ void hostErrorLaunch(HostError* error) { qadrel::runtime::deliverError(error->in
 void hostErrorRelease(HostError* error) { delete error; }
 
 void hostInternalError(int number) {
+  if (gInternalErrorHook != nullptr) gInternalErrorHook();
   std::fflush(stdout);
   std::fprintf(stderr, "Unrecoverable error %d\n", number);
   std::exit(3);
@@ -51,6 +53,8 @@ namespace runtime {
 void deliverError(const ErrorInfo& error) {
   if (gHandler) gHandler(error);
 }
+
+void setInternalErrorHook(void (*hook)()) { gInternalErrorHook = hook; }
 
 }  // namespace runtime
 }  // namespace qadrel

@@ -46,6 +46,10 @@ int batchDepth();                      // open termBatchBegin calls
 int callDepth();                       // host calls in progress
 int mouseCalls(int function);          // hostMouseCall(function) calls so far
 
+// Runs before an unrecoverable internal error prints its message and ends
+// the program, so that a real terminal can be given back first; null for none.
+void setInternalErrorHook(void (*hook)());
+
 // The terminal's current colour as a Colour.
 Colour currentColour();
 

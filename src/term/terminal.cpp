@@ -35,6 +35,7 @@
 #include "host/frame.h"
 #include "memo/memo.h"
 #include "qadrel/qadrel.h"
+#include "runtime/runtime.h"
 #include "term/keys.h"
 
 namespace qadrel::term {
@@ -269,6 +270,7 @@ bool openTerminal(const TerminalOptions& options, std::string& error) {
   setMouseDriver(p.mouse);
   setScreenSize(LINES, COLS);
   setPresentHook([] { present(); });
+  qadrel::runtime::setInternalErrorHook(closeTerminal);
   present();
   return true;
 }
@@ -278,6 +280,7 @@ void closeTerminal() {
   if (!p.open) return;
   p.open = false;
   setPresentHook(nullptr);
+  qadrel::runtime::setInternalErrorHook(nullptr);
   endwin();
   restoreRaw();
   delscreen(p.screen);
