@@ -5,6 +5,7 @@
 #include "display/render.h"
 #include "host/frame.h"
 #include "host/host.h"
+#include "host/scratch.h"
 #include "mark/anchor.h"
 #include "memo/memo.h"
 #include "nav/lines.h"
@@ -78,14 +79,7 @@ void qdGetMarkedText(Memo& memo) {
     hostReturnString("");
     return;
   }
-  uint16_t segment = vmAlloc(length);
-  uint8_t* buffer = static_cast<uint8_t*>(segment != 0 ? vmLock(segment) : hostAlloc(length));
-  copyMarkedText(memo, buffer, length);
-  hostReturnBytes(buffer, length);
-  if (segment != 0) {
-    vmUnlock(segment);
-    vmFree(segment);
-  } else {
-    hostFree(buffer);
-  }
+  ScratchBytes scratch = scratchTake(length);
+  copyMarkedText(memo, scratch.bytes, length);
+  scratchReturn(scratch);
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "host/host.h"
+#include "host/scratch.h"
 #include "memo/layout.h"
 #include "memo/memo.h"
 
@@ -111,16 +112,9 @@ void qdGetLine(Memo& memo) {
     hostReturnString("");
     return;
   }
-  uint16_t segment = vmAlloc(length);
-  uint8_t* buffer = static_cast<uint8_t*>(segment != 0 ? vmLock(segment) : hostAlloc(length));
-  lineTextCopy(memo, buffer, expand, length);
-  hostReturnBytes(buffer, length);
-  if (segment != 0) {
-    vmUnlock(segment);
-    vmFree(segment);
-  } else {
-    hostFree(buffer);
-  }
+  ScratchBytes scratch = scratchTake(length);
+  lineTextCopy(memo, scratch.bytes, expand, length);
+  scratchReturn(scratch);
 }
 
 void qdIsCtrl() { returnShiftTest(kCtrlKey); }
