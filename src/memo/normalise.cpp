@@ -42,8 +42,24 @@ NormStep normStep(const uint8_t* source, uint32_t length, uint32_t i) {
 // normStep has rules for. Runs of them are counted and copied whole.
 bool plainByte(uint8_t byte) { return byte != kSoftCR && byte != kLF && byte != kCR; }
 
-// The end of the run of plain bytes from i, at most limit.
+// Whether the word holds a byte equal to the one spread over all of ones'
+// bytes (ones * byte): the word XOR it then has a zero byte.
+bool holdsByte(uint64_t word, uint64_t spread) {
+  constexpr uint64_t kOnes = 0x0101010101010101u;
+  constexpr uint64_t kHighBits = 0x8080808080808080u;
+  const uint64_t x = word ^ spread;
+  return ((x - kOnes) & ~x & kHighBits) != 0;
+}
+
+// The end of the run of plain bytes from i, at most limit. Eight bytes are
+// tested at a time while none of them is special.
 uint32_t plainRunEnd(const uint8_t* source, uint32_t i, uint32_t limit) {
+  constexpr uint64_t kOnes = 0x0101010101010101u;
+  for (; i + sizeof(uint64_t) <= limit; i += sizeof(uint64_t)) {
+    uint64_t word;
+    std::memcpy(&word, source + i, sizeof word);
+    if (holdsByte(word, kOnes * kCR) || holdsByte(word, kOnes * kLF) || holdsByte(word, kOnes * kSoftCR)) break;
+  }
   while (i < limit && plainByte(source[i])) ++i;
   return i;
 }
