@@ -143,10 +143,13 @@ bool replaceBlock(Memo& memo, uint8_t* text) {
   const uint16_t length = blockLength(memo);
   const uint16_t start = std::min(memo.nCursorPos, memo.aAnchorPos[0]);
   const uint16_t count = static_cast<uint16_t>(wholePairs(memo, text, start, length));
-  if (removeText(memo, text, start, count, true).refused) return false;
+  // A refused removal is put back, but its layout may still have moved the
+  // lines (a window narrowed since the last one): the cursor's line is
+  // brought up to date either way, as a caller may draw nothing.
+  const bool refused = removeText(memo, text, start, count, true).refused;
   memo.lRedrawAll = 1;
   scrollToCursor(memo, text);
-  return true;
+  return !refused;
 }
 
 int16_t applyKey(Memo& memo, int16_t key) {

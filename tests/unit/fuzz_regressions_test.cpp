@@ -49,6 +49,10 @@ TEST(FuzzRegressions, SequenceFindingsReplayClean) {
       // out again at the window's width without a redraw: the cursor's line
       // was stale
       "sequence/wrap-width-refused-after-narrowing",
+      // a replacing block whose removal the line limit refused, after
+      // qdSetRight narrowed the window, under an empty qdInsertText: the
+      // lines were laid out anew with no redraw, the cursor's line was stale
+      "sequence/block-replacement-refused-after-narrowing",
   };
   for (const char* name : kFixtures) {
     const std::string input = fixture(name);
@@ -126,6 +130,15 @@ TEST(FuzzRegressions, WrapWidthRefusedAfterTheWindowNarrowedGivesBackTheOldTable
   EXPECT_EQ(n.m->nLineWidth, 0);
   EXPECT_EQ(std::vector<uint16_t>(n.m->pLineTable, n.m->pLineTable + n.m->nMaxLines + 2), table);
   EXPECT_EQ(memoCheck(*n.m, kCheckSkipLayout), "");
+}
+
+TEST(FuzzRegressions, BlockReplacementRefusedAfterTheWindowNarrowedLeavesTheCursorOnItsLine) {
+  NarrowedMemo n(2);
+  n.m.call("qdBlockOn", {N(2)});
+  n.m.call("qdLeft", {N(3)});
+  EXPECT_EQ(n.m.call("qdInsertText", {S("")}).number, 0);
+  EXPECT_EQ(n.textOf(), n.text) << "the removal of the block was refused";
+  EXPECT_EQ(memoCheck(*n.m), "");
 }
 
 TEST(FuzzRegressions, WrapWidthRefusedAfterTheWindowNarrowedLeavesTheCursorOnItsLine) {
