@@ -19,6 +19,7 @@ enum : int {
 };
 
 constexpr int kCursorHidden = 0;
+constexpr int kMaxLeftCol = 0x7FFF;  // nLeftCol is a 16-bit signed field
 constexpr int kTextColour = 1;   // `current`: aColor1 is the terminal's colour
 constexpr int kBlockColour = 0;  // `current`: aColor2 is
 
@@ -288,12 +289,15 @@ int cursorColumn(const Memo& memo, const uint8_t* text, uint16_t line) {
 
 // nLeftCol after bringing column col into a window of the given width, in
 // steps of the pan width. A pan width below 1 (never made by creation, but a
-// restored state could carry one) counts as 1 instead of dividing by 0.
+// restored state could carry one) counts as 1 instead of dividing by 0. A
+// column beyond what a 16-bit nLeftCol reaches (a line of some 32,000 blanks,
+// or of tabs a restored state made very wide) pans as far as it can, to the
+// last whole pan step below kMaxLeftCol.
 int panTo(int leftCol, int col, int width, int panCols) {
   int pan = panCols < 1 ? 1 : panCols;
   if (col < leftCol) return col - col % pan;
   if (col >= leftCol + width) {
-    int left = col - width + pan;
+    int left = std::min(col - width + pan, kMaxLeftCol);
     return left - left % pan;
   }
   return leftCol;

@@ -66,11 +66,28 @@ TEST(FuzzRegressions, RestoreFindingsReplayClean) {
       // a window one column wide with a pan step of 24929: every redraw pans
       // the other way, so a save and restore keeps all but the pan position
       "restore/pan-step-wider-than-window",
+      // a tab width of 24158 put the cursor beyond column 32767, and nLeftCol
+      // wrapped round to a negative number
+      "restore/column-beyond-sixteen-bits",
   };
   for (const char* name : kFixtures) {
     const std::string input = fixture(name);
     EXPECT_EQ(fuzz::runRestore(bytesOf(input), input.size()), "") << name;
   }
+}
+
+TEST(FuzzRegressions, ColumnsBeyondSixteenBitsPanAsFarAsTheyCan) {
+  // Blanks at a wrap point stay on their line however many: one line of
+  // 40,002 columns, more than a 16-bit nLeftCol reaches.
+  ScopedMemo m("a" + std::string(40000, ' ') + "b", 0, 0, 4, 79, 40002, 10);
+  m.call("qdEnd");
+  EXPECT_EQ(m->nLeftCol, 32765) << "the last whole pan step of 5";
+  EXPECT_EQ(m->nWinCol, 79);
+  m.call("qdHome");
+  EXPECT_EQ(m->nLeftCol, 0);
+  EXPECT_EQ(m->nWinCol, 0);
+  EXPECT_EQ(qadrel::screenRow(0).substr(0, 2), "a ");
+  EXPECT_EQ(memoCheck(*m), "");
 }
 
 // A memo whose text fits its line limit in a wide window but not once the
