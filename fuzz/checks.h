@@ -8,7 +8,7 @@
 #pragma once
 
 #include <cstdio>
-#include <cstdlib>
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -107,18 +107,54 @@ inline std::string checkWindow(const Memo& memo) {
   return "";
 }
 
-// Every invariant of one memo. A memo whose line table may keep old breaks
-// (stale: after overwrite typing or a window setter) is checked without the
-// full-layout comparison until a call leaves its table a full layout again.
-inline std::string checkMemo(const Memo& memo, bool& stale) {
+// Every invariant of one memo. The shared checker compares the line table
+// with a full layout unless the memo says its table may keep older breaks
+// (lStaleLines: after overwrite typing or a window setter).
+inline std::string checkMemo(const Memo& memo) {
   std::string fault = memoCheck(memo);
-  if (fault.empty()) {
-    stale = false;
-  } else if (stale) {
-    fault = memoCheck(memo, kCheckSkipLayout);
-  }
   if (fault.empty()) fault = checkWindow(memo);
   return fault;
+}
+
+// The answer of a status query, when the call raised no error, against the
+// record it reads: "" when it matches.
+inline std::string checkQuery(const std::string& symbol, const Memo* memo, const qadrel::Value& result) {
+  const uint8_t shift = qadrel::shiftState();
+  struct Flag {
+    const char* symbol;
+    bool value;
+  };
+  const Flag flags[] = {{"QDISCTRL", (shift & 4) != 0}, {"QDISSHIFT", (shift & 3) != 0}, {"QDISALT", (shift & 8) != 0}};
+  for (const Flag& f : flags) {
+    if (symbol == f.symbol && (result.type != qadrel::Type::Logical || result.logical != f.value))
+      return symbol + " gives " + shown(result) + " with shift flags " + num(shift);
+  }
+  if (memo == nullptr) return "";
+  std::string expected;
+  if (symbol == "QDGETTEXT") {
+    expected.assign(static_cast<const char*>(vmLock(memo->hText)), memo->nTextLen);
+    vmUnlock(memo->hText);
+    return result.text == expected ? "" : "qdGetText differs from the buffer";
+  }
+  uint32_t lines = 0;
+  while (lines <= memo->nMaxLines && memo->pLineTable[lines + 1] != kNoPos) ++lines;
+  struct Count {
+    const char* symbol;
+    long value;
+  };
+  const Count counts[] = {
+      {"QDBUFFSIZE", memo->nBuffSize}, {"QDTEXTLEN", memo->nTextLen}, {"QDMAXLINES", memo->nMaxLines},
+      {"QDLINECOUN", std::min<long>(lines, memo->nMaxLines)},
+      {"QDLINEPOS", static_cast<int16_t>(memo->nTopLine + memo->nWinRow) + 1L},
+      {"QDCOLPOS", static_cast<int16_t>(memo->nWinCol + memo->nLeftCol + 1)}, {"QDWINROW", memo->nWinRow},
+      {"QDWINCOL", memo->nWinCol}, {"QDBOF", memo->nCursorPos == 0}, {"QDEOF", memo->nCursorPos == memo->nTextLen}};
+  for (const Count& c : counts) {
+    if (symbol != c.symbol) continue;
+    const double got = result.type == qadrel::Type::Logical ? result.logical : result.number;
+    if (result.isNil() || result.type == qadrel::Type::Character || got != static_cast<double>(c.value))
+      return symbol + " gives " + shown(result) + ", the record " + num(c.value);
+  }
+  return "";
 }
 
 inline const char* descriptionOf(int code) {
@@ -225,14 +261,5 @@ struct MemoryCount {
     return "";
   }
 };
-
-// What a fuzz entry does with a driver's answer: a finding is printed and
-// ends the run as a crash, so that libFuzzer keeps the input.
-inline int report(const std::string& fault) {
-  if (fault.empty()) return 0;
-  std::fprintf(stderr, "finding: %s\n", fault.c_str());
-  std::fflush(stderr);
-  std::abort();
-}
 
 }  // namespace fuzz

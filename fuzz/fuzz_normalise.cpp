@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "normalise.h"
+#include "report.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   return fuzz::report(fuzz::runNormalise(data, size));

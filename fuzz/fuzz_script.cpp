@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "checks.h"
+#include "report.h"
 #include "cli/builtins.h"
 #include "cli/script.h"
 

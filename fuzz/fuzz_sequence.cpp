@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "sequence.h"
+#include "report.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   return fuzz::report(fuzz::runSequence(data, size));

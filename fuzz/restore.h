@@ -154,7 +154,6 @@ class Restore {
   std::string call(const std::string& symbol, std::vector<qadrel::Value> args) {
     args.insert(args.begin(), number(handle_));
     const std::string what = shownCall(symbol, args);
-    if (symbol == "QDAPPLYKEY" && memo().lInsert == 0) stale_ = true;  // overwrite typing
     qadrel::Value result = watch_.call(symbol, std::move(args));
     if (symbol == "QDDESTROY") {
       handle_ = -1;
@@ -170,14 +169,13 @@ class Restore {
     std::string fault = watch_.checkErrors(symbol);
     if (fault.empty()) fault = watch_.checkHost();
     if (fault.empty()) fault = watch_.checkOutput(&memo());
-    if (fault.empty()) fault = checkMemo(memo(), stale_);
+    if (fault.empty()) fault = checkMemo(memo());
     return fault;
   }
 
   Input in_;
   CallWatch watch_;
   int handle_ = -1;
-  bool stale_ = false;  // the line table may keep old breaks
   uint16_t at_ = 0;     // cursor steps before the restore
   uint8_t block_ = 0;   // bookmark, block and line steps before the restore
   std::string state_;   // the state to restore

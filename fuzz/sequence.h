@@ -3,7 +3,7 @@
 // registered operation may be called, with arguments that mostly fit its
 // template and sometimes do not: NIL, wrong types, arguments by reference,
 // huge, negative and fractional numbers, strings of the bytes the library
-// treats specially, colour texts, and state strings cut from real saved
+// treats apart, colour texts, and state strings cut from real saved
 // states and mutated. After every call the checks of checks.h run.
 //
 // Input layout, read byte by byte (0 past the end): one byte chooses the
@@ -61,7 +61,6 @@ class Sequence {
 
   struct Live {
     int handle;  // the memo's handle
-    bool stale;  // its line table may keep old breaks
   };
 
   static qadrel::Value number(double n) { return qadrel::Value::numeric(n); }
@@ -116,10 +115,10 @@ class Sequence {
     }
   }
 
-  std::string specialBytes(size_t length) {
-    static const char kSpecial[] = {9, 10, 13, 32, static_cast<char>(141), 0, 'a', 'b', 'X', '.'};
+  std::string markedBytes(size_t length) {
+    static const char kMarked[] = {9, 10, 13, 32, static_cast<char>(141), 0, 'a', 'b', 'X', '.'};
     std::string out;
-    for (size_t i = 0; i < length; ++i) out += kSpecial[in_.below(sizeof kSpecial)];
+    for (size_t i = 0; i < length; ++i) out += kMarked[in_.below(sizeof kMarked)];
     return out;
   }
 
@@ -154,12 +153,12 @@ class Sequence {
   qadrel::Value stringValue() {
     switch (in_.below(7)) {
       case 0:
-      case 1: return text(specialBytes(in_.below(24)));
+      case 1: return text(markedBytes(in_.below(24)));
       case 2: return text(in_.bytes(in_.below(40)));
       case 3: return text(colourText());
       case 4: return text(stateText());
       case 5: {  // a piece repeated, to fill small buffers and line limits
-        std::string piece = specialBytes(1 + in_.below(4));
+        std::string piece = markedBytes(1 + in_.below(4));
         std::string out;
         for (int n = in_.byte(); n > 0; --n) out += piece;
         return text(out);
@@ -318,11 +317,9 @@ class Sequence {
   std::string call(const std::string& symbol, std::vector<qadrel::Value> args) {
     const std::string what = shownCall(symbol, args);
     const int target = handleArgument(args);
-    Live* memo = liveMemo(target);
-    const bool overwriting = memo != nullptr && handleLookup(target)->lInsert == 0;
     qadrel::Value result = watch_.call(symbol, std::move(args));
     log_.push_back(what + " -> " + shown(result));
-    std::string fault = account(symbol, target, overwriting, result);
+    std::string fault = account(symbol, target, result);
     if (fault.empty()) fault = checkAll(symbol, target, result);
     if (!fault.empty()) return what + ": " + fault;
     const Memo* made = symbol == "QDCREATE" && result.type == qadrel::Type::Numeric
@@ -332,11 +329,11 @@ class Sequence {
     return "";
   }
 
-  std::string account(const std::string& symbol, int target, bool overwriting, const qadrel::Value& result) {
+  std::string account(const std::string& symbol, int target, const qadrel::Value& result) {
     if (symbol == "QDCREATE" && result.type == qadrel::Type::Numeric && result.number >= 0) {
       const int handle = static_cast<int>(result.number);
       if (handleLookup(handle) == nullptr || liveMemo(handle) != nullptr) return "created handle " + num(handle);
-      live_.push_back({handle, false});
+      live_.push_back({handle});
     }
     if (symbol == "QDDESTROY" && liveMemo(target) != nullptr) {
       if (handleLookup(target) != nullptr) return "memo " + num(target) + " still there";
@@ -344,12 +341,10 @@ class Sequence {
       freed_ = target;
     }
     if (symbol == "QDSAVEMEMO" && result.type == qadrel::Type::Character) {
-      if (result.text.size() != kStateBytes) return "state of " + num(static_cast<long>(result.text.size())) + " bytes";
+      if (result.text.size() != kStateBytes)
+        return "state of " + num(static_cast<long>(result.text.size())) + " bytes";
       if (states_.size() == kStatePool) states_.erase(states_.begin());
       states_.push_back(result.text);
-    }
-    if (Live* memo = liveMemo(target)) {
-      if ((symbol == "QDAPPLYKEY" && overwriting) || symbol == "QDSETLEFT" || symbol == "QDSETRIGHT") memo->stale = true;
     }
     if (!watch_.errors().empty()) {
       lastCode_ = watch_.errors().back().subCode;
@@ -368,6 +363,7 @@ class Sequence {
       else if (findOperation(symbol.c_str())->kind != FrameKind::kMemo)
         about = nullptr;
       fault = watch_.checkOutput(about);
+      if (fault.empty() && watch_.errors().empty()) fault = checkQuery(symbol, about, result);
     }
     if (fault.empty() && symbol == "QDERRCODE" && result.number != lastCode_)
       fault = "qdErrCode gives " + shown(result) + ", the last error was " + num(lastCode_);
@@ -377,9 +373,9 @@ class Sequence {
       if ((handleLookup(slot) != nullptr) != (taken_[slot] || liveMemo(slot) != nullptr))
         fault = "handle table slot " + num(slot);
     }
-    for (Live& m : live_) {
+    for (const Live& m : live_) {
       if (!fault.empty()) break;
-      fault = checkMemo(*handleLookup(m.handle), m.stale);
+      fault = checkMemo(*handleLookup(m.handle));
       if (!fault.empty()) fault = "memo " + num(m.handle) + ": " + fault;
     }
     return fault;
