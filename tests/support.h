@@ -1,14 +1,19 @@
 // Small helpers the unit tests share.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "display/render.h"
 #include "host/frame.h"
+#include "memo/check.h"
+#include "memo/memo.h"
 #include "qadrel/qadrel.h"
-
-struct Memo;
+#include "runtime/runtime.h"
 
 namespace testing_support {
 
@@ -33,6 +38,21 @@ struct ErrorCapture {
     return out;
   }
 };
+
+// The check run after every operation: memoCheck (less what flags let it
+// skip) finds every invariant of the record holding, and no virtual-memory
+// segment is left locked. what names the case in the failure message.
+inline void expectSound(const Memo& memo, const std::string& what, unsigned flags = kCheckAll) {
+  EXPECT_EQ(memoCheck(memo, flags), "") << what;
+  EXPECT_EQ(qadrel::runtime::totalLocks(), 0) << what;
+}
+
+// Puts the cursor at pos as a motion operation does: the offset, then the
+// redraw, which settles the line, window row and column around it.
+inline void placeCursor(Memo& memo, uint16_t pos) {
+  memo.nCursorPos = pos;
+  memoRedraw(memo);
+}
 
 // The record behind a handle returned by qdCreate (null when it names none).
 inline Memo* memoOf(const qadrel::Value& handle) {

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "display/render.h"
 #include "memo/check.h"
 #include "memo/memo.h"
 #include "support.h"
@@ -34,11 +33,6 @@ struct Case {
   Step step;
   bool blanksBelow;  // rows 2 to 4 come back blank instead of keeping the marker
 };
-
-void placeCursor(Memo& memo, uint16_t pos) {
-  memo.nCursorPos = pos;
-  memoRedraw(memo);
-}
 
 TEST(BlockRepaint, RowsBelowTheTextAreBlankedOnlyWhenABlockEnds) {
   const Case cases[] = {

@@ -6,9 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "display/render.h"
 #include "mark/anchor.h"
-#include "memo/check.h"
 #include "memo/memo.h"
 #include "runtime/runtime.h"
 #include "support.h"
@@ -17,13 +15,6 @@ using namespace testing_support;
 using qadrel::Value;
 
 namespace {
-
-void expectSound(const Memo& memo, const std::string& what) { EXPECT_EQ(memoCheck(memo), "") << what; }
-
-void placeCursor(Memo& memo, uint16_t pos) {
-  memo.nCursorPos = pos;
-  memoRedraw(memo);
-}
 
 // Which cells of a screen row show the block colour ('#') or not ('.').
 std::string highlight(int row, int width) {

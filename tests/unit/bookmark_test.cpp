@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "display/render.h"
-#include "memo/check.h"
 #include "memo/memo.h"
 #include "runtime/runtime.h"
 #include "support.h"
@@ -15,13 +13,6 @@ using namespace testing_support;
 using qadrel::Value;
 
 namespace {
-
-void expectSound(const Memo& memo, const std::string& what) { EXPECT_EQ(memoCheck(memo), "") << what; }
-
-void placeCursor(Memo& memo, uint16_t pos) {
-  memo.nCursorPos = pos;
-  memoRedraw(memo);
-}
 
 class Bookmarks : public ::testing::Test {
  protected:

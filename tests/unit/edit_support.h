@@ -1,6 +1,8 @@
 // Helpers the editing tests share: the memo's text, seating the cursor,
-// setting marks, the invariant check run after every editing case, and a
-// trace of what an operation painted.
+// setting marks and a trace of what an operation painted. The invariant check
+// after every editing case is expectSound of support.h with every check on:
+// editing keeps the line table a full layout after every call, overwrite
+// typing included.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,7 +14,6 @@
 
 #include "display/render.h"
 #include "mark/anchor.h"
-#include "memo/check.h"
 #include "memo/memo.h"
 #include "runtime/runtime.h"
 #include "support.h"
@@ -29,19 +30,10 @@ inline std::string textOf(const Memo& memo) {
   return out;
 }
 
-// The invariants of the record after an editing call: lengths and positions,
-// no lone LF or soft return, the cursor off the LF of a pair and on its line,
-// the buffer unlocked, the line table a full layout. Editing keeps the table
-// a full layout after every call, overwrite typing included.
-inline void expectSound(const Memo& memo, const std::string& context) {
-  EXPECT_EQ(memoCheck(memo), "") << context;
-  EXPECT_EQ(qadrel::runtime::totalLocks(), 0) << context;
-}
-
-// Puts the cursor at pos as a cursor placement does: redraw, tracker update.
+// Puts the cursor at pos as a cursor placement does: redraw, then the tracker
+// set to the cursor's window column (turned on if it was off).
 inline void seat(const ScopedMemo& m, uint16_t pos) {
-  m->nCursorPos = pos;
-  memoRedraw(*m);
+  testing_support::placeCursor(*m, pos);
   m->nWantCol = m->nWinCol;
 }
 

@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "display/render.h"
-#include "memo/check.h"
 #include "memo/memo.h"
 #include "nav/columns.h"
 #include "runtime/runtime.h"
@@ -16,19 +14,6 @@ using namespace testing_support;
 using qadrel::Value;
 
 namespace {
-
-// Every motion leaves the record sound: memoCheck sees the buffer's locks back
-// at 0, the cursor off the LF of a pair and on line nTopLine + nWinRow.
-void expectSound(const Memo& memo, const std::string& context) {
-  EXPECT_EQ(memoCheck(memo), "") << context;
-  EXPECT_EQ(qadrel::runtime::totalLocks(), 0) << context;
-}
-
-// Puts the cursor at pos as a redraw settles it.
-void seat(const ScopedMemo& m, uint16_t pos) {
-  m->nCursorPos = pos;
-  memoRedraw(*m);
-}
 
 // Calls an operation and tells whether it painted anything.
 bool paints(const ScopedMemo& m, const std::string& op, std::vector<Value> args, Value* result = nullptr) {
@@ -76,7 +61,7 @@ TEST(ColumnMotion, MovesByCharactersAndLineEnds) {
   };
   for (const Case& c : cases) {
     ScopedMemo m(c.text, 0, 0, 9, c.right);
-    seat(m, c.start);
+    placeCursor(*m, c.start);
     m->nWantCol = kStaleWant;
     EXPECT_TRUE(paints(m, c.op, c.args)) << c.what << ": every placement redraws";
     EXPECT_EQ(m->nCursorPos, c.pos) << c.what;
@@ -127,7 +112,7 @@ TEST(Goto, ClampsLineAndColumn) {
     ScopedMemo m(c.text, 0, 0, 9, 39, 1000, c.maxLines);
     const std::string what = "qdGoto(" + std::to_string(c.line) + ", " + std::to_string(c.col) + ") on " +
                              std::to_string(c.text.size()) + " bytes";
-    seat(m, 1);
+    placeCursor(*m, 1);
     m.call("qdGoto", {N(c.line), N(c.col)});
     EXPECT_EQ(m->nCursorPos, c.pos) << what;
     EXPECT_EQ(m->nWantCol, c.want) << what;
@@ -143,7 +128,7 @@ TEST(Goto, NegativeTargetsAndEmptyMemosChangeAndDrawNothing) {
   const Case cases[] = {{"abc", -1, 5}, {"abc", 1, -1}, {"", 1, 1}, {"", 5, 5}};
   for (const Case& c : cases) {
     ScopedMemo m(c.text, 0, 0, 9, 39);
-    seat(m, static_cast<uint16_t>(c.text.size()));
+    placeCursor(*m, static_cast<uint16_t>(c.text.size()));
     m->nWantCol = kStaleWant;
     const std::string what = "qdGoto(" + std::to_string(c.line) + ", " + std::to_string(c.col) + ")";
     qadrel::runtime::traceStart();
@@ -198,7 +183,7 @@ TEST(ScreenGoto, PlacesTheCursorWhereTheClickFalls) {
   };
   for (const Case& c : cases) {
     ScopedMemo m(c.text, 5, 10, 9, 49, c.buffSize);
-    seat(m, c.start);
+    placeCursor(*m, c.start);
     m->nWantCol = kStaleWant;
     Value result;
     const bool painted = paints(m, "qdScreenGoto", {N(c.row), N(c.col)}, &result);
@@ -215,7 +200,7 @@ TEST(ScreenGoto, CountsFromThePannedColumnAndTheTopLine) {
   for (int k = 0; k < 12; ++k) text += std::string(30, static_cast<char>('a' + k)) + "\r\n";
   ScopedMemo m(text, 0, 0, 4, 9);  // five rows of ten columns
   m.call("qdSetLineWidth", {N(80)});
-  seat(m, 32 * 8 + 25);  // line 8, column 25: top line 4, nLeftCol 20
+  placeCursor(*m, 32 * 8 + 25);  // line 8, column 25: top line 4, nLeftCol 20
   ASSERT_EQ(m->nTopLine, 4);
   ASSERT_EQ(m->nLeftCol, 20);
   EXPECT_EQ(m.call("qdScreenGoto", {N(1), N(3)}), L(true));

@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "display/render.h"
-#include "memo/check.h"
 #include "memo/memo.h"
 #include "nav/lines.h"
 #include "runtime/runtime.h"
@@ -15,13 +13,6 @@ using namespace testing_support;
 using qadrel::Value;
 
 namespace {
-
-// Every motion leaves the record sound: memoCheck sees the buffer's locks back
-// at 0, the cursor off the LF of a pair and on line nTopLine + nWinRow.
-void expectSound(const Memo& memo, const std::string& context) {
-  EXPECT_EQ(memoCheck(memo), "") << context;
-  EXPECT_EQ(qadrel::runtime::totalLocks(), 0) << context;
-}
 
 // n lines "L00" CR LF "L01" CR LF ... ; line k starts at offset 5k.
 std::string numberedLines(int n) {
@@ -41,9 +32,8 @@ constexpr int kNoCount = 12345;      // no count argument
 // Puts the cursor at pos with top line top, as a redraw settles them, and
 // sets the tracker to want.
 void seat(const ScopedMemo& m, uint16_t pos, uint16_t top = 0, int16_t want = kTracked) {
-  m->nCursorPos = pos;
   m->nTopLine = top;
-  memoRedraw(*m);
+  placeCursor(*m, pos);
   m->nWantCol = want == kTracked ? m->nWinCol : want;
 }
 

@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "display/render.h"
-#include "memo/check.h"
 #include "memo/memo.h"
 #include "nav/words.h"
 #include "runtime/runtime.h"
@@ -19,13 +17,6 @@ namespace {
 
 const std::string kDefaultDelims(" ,.?!()[]{};:\r\n\t", 16);
 
-// Every motion leaves the record sound: memoCheck sees the buffer's locks back
-// at 0, the cursor off the LF of a pair and on line nTopLine + nWinRow.
-void expectSound(const Memo& memo, const std::string& context) {
-  EXPECT_EQ(memoCheck(memo), "") << context;
-  EXPECT_EQ(qadrel::runtime::totalLocks(), 0) << context;
-}
-
 // The delimiter set is library-wide: every test starts from the default and
 // puts it back, whatever it changed.
 class WordTest : public ::testing::Test {
@@ -33,12 +24,6 @@ class WordTest : public ::testing::Test {
   void SetUp() override { ASSERT_EQ(qadrel::call("qdSetWordDelim", {}), S(kDefaultDelims)); }
   void TearDown() override { qadrel::call("qdSetWordDelim", {S(kDefaultDelims)}); }
 };
-
-// Puts the cursor at pos as a redraw settles it.
-void seat(const ScopedMemo& m, uint16_t pos) {
-  m->nCursorPos = pos;
-  memoRedraw(*m);
-}
 
 struct MotionCase {
   std::string text;
@@ -59,7 +44,7 @@ std::string describe(const MotionCase& c) {
 void runMotions(const std::vector<MotionCase>& cases, const std::string& setName) {
   for (const MotionCase& c : cases) {
     ScopedMemo m(c.text, 0, 0, 9, 39);
-    seat(m, c.start);
+    placeCursor(*m, c.start);
     m->nWantCol = 77;
     m.call(c.op);
     const std::string what = describe(c) + " with " + setName;
@@ -140,7 +125,7 @@ TEST_F(WordTest, EndOfTheTextIsADelimiter) {
       std::memset(buffer + m->nTextLen, 'z', m->nBuffSize - m->nTextLen);  // stale letters past the text
       vmUnlock(m->hText);
     }
-    seat(m, c.start);
+    placeCursor(*m, c.start);
     c.engine(*m);
     EXPECT_EQ(m->nCursorPos, c.pos) << c.what;
     expectSound(*m, c.what);
@@ -151,7 +136,7 @@ TEST_F(WordTest, EnginesSetOnlyTheCursorAndDrawNothing) {
   void (*const engines[])(Memo&) = {skipWordRight, skipWordEnd, skipWordLeft, skipWordBegin};
   for (auto engine : engines) {
     ScopedMemo m("one two three", 0, 0, 9, 39);
-    seat(m, 5);
+    placeCursor(*m, 5);
     m->nWantCol = 77;
     unsigned char before[sizeof(Memo)];
     std::memcpy(before, &*m, sizeof before);

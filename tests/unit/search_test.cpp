@@ -7,9 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "display/render.h"
 #include "mark/anchor.h"
-#include "memo/check.h"
 #include "memo/memo.h"
 #include "nav/lines.h"
 #include "runtime/runtime.h"
@@ -21,20 +19,19 @@ using qadrel::Value;
 
 namespace {
 
-void expectSound(const Memo& memo, const std::string& what) { EXPECT_EQ(memoCheck(memo), "") << what; }
-
-void placeCursor(Memo& memo, uint16_t pos) {
-  memo.nCursorPos = pos;
+// Puts the cursor at pos as a jump does: a redraw of the whole window, then
+// the column-tracker update.
+void jumpTo(Memo& memo, uint16_t pos) {
   memo.lRedrawAll = 1;
-  memoRedraw(memo);
+  placeCursor(memo, pos);
   trackerUpdate(memo);
 }
 
 // A block from anchor to the cursor, as marking it by hand would leave it.
 void markBlock(Memo& memo, uint16_t anchor, int16_t type, uint16_t cursor) {
-  placeCursor(memo, anchor);
+  jumpTo(memo, anchor);
   pushAnchor(memo, type);
-  placeCursor(memo, cursor);
+  jumpTo(memo, cursor);
 }
 
 struct Case {
@@ -55,7 +52,7 @@ void runCases(const std::vector<Case>& cases, bool inBlock, std::optional<int16_
     if (blockType) {
       markBlock(*m, anchor, *blockType, c.cursor);
     } else {
-      placeCursor(*m, c.cursor);
+      jumpTo(*m, c.cursor);
     }
     Value result = m.call("qdSearch", {S(c.pattern), L(c.forward), L(c.matchCase), L(inBlock)});
     EXPECT_EQ(result.type, qadrel::Type::Logical) << c.what;
@@ -164,7 +161,7 @@ TEST(Search, MatchOnTheLineFeedOfALineEndPutsTheCursorOnItsCR) {
 TEST(Search, UpdatesTheColumnTrackerFoundOrNot) {
   for (bool hit : {true, false}) {
     ScopedMemo m("first line\r\n   second line", 0, 0, 5, 39);
-    placeCursor(*m, 2);
+    jumpTo(*m, 2);
     m->nWantCol = 30;
     Value result = m.call("qdSearch", {S(hit ? "line" : "nothing")});
     EXPECT_EQ(result.logical, hit);

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "display/render.h"
 #include "mark/anchor.h"
 #include "memo/check.h"
 #include "memo/memo.h"
@@ -56,15 +55,11 @@ void poke(std::string& image, size_t at, int value) {
   image[at + 1] = static_cast<char>((value >> 8) & 0xFF);
 }
 
-void expectSound(const Memo& memo, const std::string& what, unsigned flags = kCheckAll) {
-  EXPECT_EQ(memoCheck(memo, flags), "") << what;
-}
-
-// Puts the cursor at pos and redraws the whole window, as a jump would.
-void placeCursor(Memo& memo, uint16_t pos) {
-  memo.nCursorPos = pos;
+// Puts the cursor at pos as a jump does: a redraw of the whole window, then
+// the column-tracker update.
+void jumpTo(Memo& memo, uint16_t pos) {
   memo.lRedrawAll = 1;
-  memoRedraw(memo);
+  placeCursor(memo, pos);
   trackerUpdate(memo);
 }
 
@@ -151,7 +146,7 @@ TEST(SaveMemo, WritesEveryFieldLittleEndianAtItsOffset) {
 
 TEST(SaveMemo, ChangesAndDrawsNothing) {
   ScopedMemo m(kPoem, 0, 0, 5, 19);
-  placeCursor(*m, 50);
+  jumpTo(*m, 50);
   std::string before = saved(m);
   qadrel::runtime::traceStart();
   std::string again = saved(m);
@@ -165,9 +160,9 @@ TEST(SaveMemo, ChangesAndDrawsNothing) {
 TEST(RestoreMemo, RoundTripLeavesMemoAndScreenAsTheyWere) {
   qadrel::setScreenSize(25, 80);
   ScopedMemo m(kPoem, 1, 2, 4, 21);
-  placeCursor(*m, 80);
+  jumpTo(*m, 80);
   pushAnchor(*m, kBlockInclusive);
-  placeCursor(*m, 100);
+  jumpTo(*m, 100);
   m->aBookmarks[3] = 12;
   m->aBookmarks[30] = 0;
   Snapshot before(m);
@@ -182,9 +177,9 @@ TEST(RestoreMemo, IntoAnotherMemoTakesViewNotTextOrSize) {
   from->nTabWidth = 2;
   from->nEofMark = '#';
   from->lInsert = 0;
-  placeCursor(*from, 60);
+  jumpTo(*from, 60);
   pushAnchor(*from, kBlockLines);
-  placeCursor(*from, 64);
+  jumpTo(*from, 64);
   std::string image = saved(from);
   std::string screenFrom = screenImage();
 
@@ -244,7 +239,7 @@ TEST(RestoreMemo, RefusalsLeaveEverythingAsItWas) {
   qadrel::setScreenSize(25, 80);
   for (const Refusal& c : cases) {
     ScopedMemo m(text, 2, 5, 8, 24, 200, 4);
-    placeCursor(*m, 20);
+    jumpTo(*m, 20);
     Snapshot before(m);
     std::string image = before.image;
     c.damage(image);
@@ -312,11 +307,11 @@ TEST(RestoreMemo, TakesTheTopAnchorOnlyWhenItIsWithinTheTextAndTyped) {
   };
   for (const Case& c : cases) {
     ScopedMemo m("0123456789", 0, 0, 4, 29);
-    placeCursor(*m, 7);
+    jumpTo(*m, 7);
     pushAnchor(*m, kBlockInclusive);  // the deeper anchor
-    placeCursor(*m, 2);
+    jumpTo(*m, 2);
     pushAnchor(*m, kBlockPlain);  // the memo's block: 2 to the cursor
-    placeCursor(*m, 5);
+    jumpTo(*m, 5);
     std::string image = saved(m);
     poke(image, kAtAnchorPos, c.savedPos);
     poke(image, kAtAnchorType, c.savedType);
@@ -340,7 +335,7 @@ TEST(RestoreMemo, TakesTheTopAnchorOnlyWhenItIsWithinTheTextAndTyped) {
 
 TEST(RestoreMemo, TrackerColumnIsTheSavedWindowColumn) {
   ScopedMemo m("a line of text\r\nanother line", 0, 0, 4, 29);
-  placeCursor(*m, 9);
+  jumpTo(*m, 9);
   std::string image = saved(m);
   poke(image, kAtWinCol, 6);
   poke(image, kAtWantCol, 25);
@@ -390,7 +385,7 @@ TEST(RestoreMemo, HandMadeViewFieldsAreBroughtIntoLine) {
   const std::string text = std::string(60, 'w') + "\r\n" + kPoem;
   for (const Case& c : cases) {
     ScopedMemo m(text, 0, 0, 4, 29);
-    placeCursor(*m, static_cast<uint16_t>(text.size()));  // on the last line, below the window's height
+    jumpTo(*m, static_cast<uint16_t>(text.size()));  // on the last line, below the window's height
     ASSERT_GT(m->nTopLine, 4);
     std::string image = saved(m);
     poke(image, kAtKeepRow, 1);

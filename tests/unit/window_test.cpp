@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "display/render.h"
 #include "memo/check.h"
 #include "memo/memo.h"
 #include "runtime/runtime.h"
@@ -16,15 +15,6 @@ using namespace testing_support;
 using qadrel::Value;
 
 namespace {
-
-void expectSound(const Memo& memo, const std::string& what, unsigned flags = kCheckAll) {
-  EXPECT_EQ(memoCheck(memo, flags), "") << what;
-}
-
-void placeCursor(Memo& memo, uint16_t pos) {
-  memo.nCursorPos = pos;
-  memoRedraw(memo);
-}
 
 int countOf(const std::vector<std::string>& trace, const std::string& prefix) {
   int n = 0;
