@@ -1,33 +1,34 @@
 // The one table of host-callable operations: symbol, argument template, frame
 // and entry. The runtime registers every row under its symbol.
 #include "host/frame.h"
+
 #include "display/render.h"
-#include "memo/create.h"
-#include "memo/layout.h"
-#include "nav/status.h"
-#include "mark/block.h"
-#include "mark/bookmark.h"
 #include "display/window.h"
-#include "state/saved.h"
-#include "state/search.h"
-#include "nav/lines.h"
-#include "nav/columns.h"
-#include "nav/words.h"
 #include "edit/delete.h"
 #include "edit/insert.h"
 #include "edit/keys.h"
+#include "mark/block.h"
+#include "mark/bookmark.h"
+#include "memo/create.h"
+#include "memo/layout.h"
+#include "nav/columns.h"
+#include "nav/lines.h"
+#include "nav/status.h"
+#include "nav/words.h"
+#include "state/saved.h"
+#include "state/search.h"
 
 namespace {
 
-[[maybe_unused]] constexpr HostOperation memoOp(const char* symbol, const char* pattern, void (*entry)(Memo&)) {
+constexpr HostOperation memoOp(const char* symbol, const char* pattern, void (*entry)(Memo&)) {
   return {symbol, pattern, FrameKind::kMemo, entry, nullptr};
 }
 
-[[maybe_unused]] constexpr HostOperation plainOp(const char* symbol, const char* pattern, void (*entry)()) {
+constexpr HostOperation plainOp(const char* symbol, const char* pattern, void (*entry)()) {
   return {symbol, pattern, FrameKind::kArgsOnly, nullptr, entry};
 }
 
-[[maybe_unused]] constexpr HostOperation uncheckedOp(const char* symbol, void (*entry)()) {
+constexpr HostOperation uncheckedOp(const char* symbol, void (*entry)()) {
   return {symbol, "", FrameKind::kNone, nullptr, entry};
 }
 
@@ -83,6 +84,7 @@ const HostOperation kHostOperations[] = {
     memoOp("QDDISPBEGI", "N", qdDispBegin),
     memoOp("QDDISPEND", "N", qdDispEnd),
     memoOp("QDDISPCOUN", "N", qdDispCount),
+    // state and search
     memoOp("QDSAVEMEMO", "N", qdSaveMemo),
     memoOp("QDRESTMEMO", "N,C", qdRestMemo),
     memoOp("QDSEARCH", "N,C,.L,.L,.L", qdSearch),
