@@ -21,12 +21,12 @@ constexpr int kWindowRows = kBottom - kTop + 1;
 constexpr int kWindowCols = kRight - kLeft + 1;
 constexpr int kBuffSize = 65500;
 constexpr int kMaxLines = 32765;
-constexpr size_t kBlockBytes = 30000;   // the marked block, about this long
-constexpr size_t kInsertBytes = 1000;   // the string inserted in the middle
+constexpr size_t kBlockBytes = 30000;  // the marked block, about this long
+constexpr size_t kInsertBytes = 1000;  // the string inserted in the middle
 
 // One text under test and the places in it that the operations use.
 struct Variant {
-  std::string name;     // "wrapped" or "hard"
+  std::string name;  // "wrapped" or "hard"
   std::string text;
   uint32_t middle;      // a letter near the middle with letters on both sides
   uint32_t wordStart;   // the first letter of a word near the middle
@@ -64,24 +64,24 @@ uint32_t cursorOf(const BenchMemo& m);
 // post; only timed is timed, and pre and post bring the memo back to where it
 // was, so every iteration measures the same work.
 struct Operation {
-  const char* key;                 // the benchmark's name after "VARIANT/"
-  const char* label;               // the report's wording
-  const char* floor;               // key of the matching floor, or "" for none
-  void (*setup)(BenchMemo&);       // once, before the iterations
-  void (*pre)(BenchMemo&);         // may be null
+  const char* key;            // the benchmark's name after "VARIANT/"
+  const char* label;          // the report's wording
+  const char* floor;          // key of the matching floor, or "" for none
+  void (*setup)(BenchMemo&);  // once, before the iterations
+  void (*pre)(BenchMemo&);    // may be null
   void (*timed)(BenchMemo&);
-  void (*post)(BenchMemo&);        // may be null
+  void (*post)(BenchMemo&);  // may be null
 };
 const std::vector<Operation>& operations();
 
 // Buffers that the floors work on, made from one variant.
 struct FloorWork {
   const Variant& v;
-  std::vector<uint8_t> buffer;      // the text in a buffer of kBuffSize bytes
-  std::vector<uint8_t> copy;        // room to copy the text into
-  std::vector<qadrel::Cell> grid;   // a screen of the runtime's cells
-  std::vector<uint8_t> rows;        // kWindowRows rows of kWindowCols bytes to write
-  bool up = true;                   // direction of the next tail move
+  std::vector<uint8_t> buffer;     // the text in a buffer of kBuffSize bytes
+  std::vector<uint8_t> copy;       // room to copy the text into
+  std::vector<qadrel::Cell> grid;  // a screen of the runtime's cells
+  std::vector<uint8_t> rows;       // kWindowRows rows of kWindowCols bytes to write
+  bool up = true;                  // direction of the next tail move
 };
 FloorWork makeFloorWork(const Variant& v);
 

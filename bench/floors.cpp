@@ -58,9 +58,12 @@ void writeCells(FloorWork& w, int rows) {
 }  // namespace
 
 FloorWork makeFloorWork(const Variant& v) {
-  FloorWork w{v, std::vector<uint8_t>(kBuffSize, ' '), std::vector<uint8_t>(kBuffSize),
+  FloorWork w{v,
+              std::vector<uint8_t>(kBuffSize, ' '),
+              std::vector<uint8_t>(kBuffSize),
               std::vector<qadrel::Cell>(kScreenRows * kScreenCols),
-              std::vector<uint8_t>(static_cast<size_t>(kWindowRows) * kWindowCols), true};
+              std::vector<uint8_t>(static_cast<size_t>(kWindowRows) * kWindowCols),
+              true};
   std::memcpy(w.buffer.data(), v.text.data(), v.text.size());
   for (size_t i = 0; i < w.rows.size(); ++i) w.rows[i] = static_cast<uint8_t>(v.text[i]);
   return w;
@@ -77,7 +80,8 @@ const std::vector<Floor>& floors() {
       {"memchr_block", "memchr over the block", [](FloorWork& w) { scan(w, w.v.block.size()); }},
       {"memcpy_text", "memcpy of the whole text", [](FloorWork& w) { copy(w, w.v.text.size()); }},
       {"memcpy_block", "memcpy of the block", [](FloorWork& w) { copy(w, w.v.block.size()); }},
-      {"grid_window", "writing 78 x 23 cells into a screen grid", [](FloorWork& w) { writeCells(w, kWindowRows); }},
+      {"grid_window", "writing 78 x 23 cells into a screen grid",
+       [](FloorWork& w) { writeCells(w, kWindowRows); }},
       {"grid_row", "writing 78 cells into a screen grid", [](FloorWork& w) { writeCells(w, 1); }},
   };
   return table;

@@ -24,7 +24,7 @@ using Clock = std::chrono::steady_clock;
 constexpr size_t kHardTextLimit = 64500;  // leaves room in the buffer for kInsertBytes more
 constexpr int kLineColumns = 76;          // lines of the prose, about 72 columns on average
 constexpr int kMemoryMemos = 256;
-constexpr double kMinTime = 0.1;          // seconds of timed work per benchmark
+constexpr double kMinTime = 0.1;  // seconds of timed work per benchmark
 constexpr double kQuickMinTime = 1e-4;
 
 double seconds(Clock::time_point from, Clock::time_point to) {
@@ -86,15 +86,19 @@ void registerAll(const std::vector<bench::Variant>& variants, double minTime) {
   for (const bench::Variant& v : variants) {
     for (const bench::Floor& floor : bench::floors()) {
       std::string name = v.name + "/floor_" + floor.key;
-      benchmark::RegisterBenchmark(name.c_str(), [&floor, &v, name](benchmark::State& state) {
-        runFloor(state, floor, v, name);
-      })->UseManualTime()->MinTime(minTime)->Unit(benchmark::kMicrosecond);
+      benchmark::RegisterBenchmark(
+          name.c_str(), [&floor, &v, name](benchmark::State& state) { runFloor(state, floor, v, name); })
+          ->UseManualTime()
+          ->MinTime(minTime)
+          ->Unit(benchmark::kMicrosecond);
     }
     for (const bench::Operation& op : bench::operations()) {
       std::string name = v.name + "/" + op.key;
-      benchmark::RegisterBenchmark(name.c_str(), [&op, &v, name](benchmark::State& state) {
-        runOperation(state, op, v, name);
-      })->UseManualTime()->MinTime(minTime)->Unit(benchmark::kMicrosecond);
+      benchmark::RegisterBenchmark(
+          name.c_str(), [&op, &v, name](benchmark::State& state) { runOperation(state, op, v, name); })
+          ->UseManualTime()
+          ->MinTime(minTime)
+          ->Unit(benchmark::kMicrosecond);
     }
   }
 }
@@ -143,6 +147,7 @@ int main(int argc, char** argv) {
   FailureCount reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   bench::printReport(variants, memory);
-  if (reporter.failures > 0) std::printf("\n%d benchmarks did not leave their memo as they found it\n", reporter.failures);
+  if (reporter.failures > 0)
+    std::printf("\n%d benchmarks did not leave their memo as they found it\n", reporter.failures);
   return reporter.failures > 0 || !memory.ok ? 1 : 0;
 }

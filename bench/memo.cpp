@@ -12,14 +12,15 @@ namespace {
 
 using qadrel::Value;
 
-constexpr int kMostPerMove = 30000;      // characters per qdRight call (its count is 16-bit)
+constexpr int kMostPerMove = 30000;  // characters per qdRight call (its count is 16-bit)
 constexpr int kRowsAboveCursor = kWindowRows / 2;
 
 bool isLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
 
 // The first offset at or after pos whose byte and both neighbours are letters.
 uint32_t letterInWord(const std::string& text, uint32_t pos) {
-  while (pos + 1 < text.size() && !(isLetter(text[pos - 1]) && isLetter(text[pos]) && isLetter(text[pos + 1]))) {
+  while (pos + 1 < text.size() &&
+         !(isLetter(text[pos - 1]) && isLetter(text[pos]) && isLetter(text[pos + 1]))) {
     ++pos;
   }
   return pos;

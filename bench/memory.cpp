@@ -47,9 +47,10 @@ double growthOfManyMemos(const std::string& text, int memos) {
   std::vector<qadrel::Value> handles;
   for (int i = 0; i < memos; ++i) {
     handles.push_back(qadrel::call(
-        "qdCreate", {qadrel::Value::numeric(kTop), qadrel::Value::numeric(kLeft), qadrel::Value::numeric(kBottom),
-                     qadrel::Value::numeric(kRight), qadrel::Value::character(text),
-                     qadrel::Value::numeric(kBuffSize), qadrel::Value::numeric(kMaxLines)}));
+        "qdCreate",
+        {qadrel::Value::numeric(kTop), qadrel::Value::numeric(kLeft), qadrel::Value::numeric(kBottom),
+         qadrel::Value::numeric(kRight), qadrel::Value::character(text), qadrel::Value::numeric(kBuffSize),
+         qadrel::Value::numeric(kMaxLines)}));
   }
   long peak = statusKiB("VmHWM");
   for (const qadrel::Value& h : handles) qadrel::call("qdDestroy", {h});

@@ -10,7 +10,7 @@ using qadrel::Value;
 
 constexpr int kKeyEnter = 13;
 constexpr int kKeyTyped = 'x';
-constexpr int kEofMark = 4;               // the default end-of-text mark, set again to redraw
+constexpr int kEofMark = 4;  // the default end-of-text mark, set again to redraw
 constexpr unsigned kInsertSeed = 777u;
 const char* const kMissing = "lighthouse";  // a word the texts do not hold, in any case
 const char* const kMissingCapital = "Lighthouse";
@@ -75,7 +75,9 @@ void gotoSetup(BenchMemo& m) {
 }
 void gotoMiddle(BenchMemo& m) { qadrel::call("qdGoto", {m.h, N(m.line), N(1)}); }
 
-void searchCase(BenchMemo& m) { qadrel::call("qdSearch", {m.h, Value::character(kMissing), L(true), L(true)}); }
+void searchCase(BenchMemo& m) {
+  qadrel::call("qdSearch", {m.h, Value::character(kMissing), L(true), L(true)});
+}
 void searchNoCase(BenchMemo& m) {
   qadrel::call("qdSearch", {m.h, Value::character(kMissingCapital), L(true), L(false)});
 }
@@ -157,7 +159,8 @@ const std::vector<Operation>& operations() {
       {"backspace_start", "backspace at the start", "memmove_start", atStart, type, backspace, nullptr},
       {"type_middle", "type a character in the middle", "memmove_middle", atMiddle, nullptr, type, backspace},
       {"backspace_middle", "backspace in the middle", "memmove_middle", atMiddle, type, backspace, nullptr},
-      {"delete_middle", "delete in the middle", "memmove_middle", atMiddle, nullptr, deleteChar, retypeMiddle},
+      {"delete_middle", "delete in the middle", "memmove_middle", atMiddle, nullptr, deleteChar,
+       retypeMiddle},
       {"type_end", "type a character at the end", "grid_row", atEnd, nullptr, type, backspace},
       {"backspace_end", "backspace at the end", "grid_row", atEnd, type, backspace, nullptr},
       {"enter_middle", "Enter in the middle", "memmove_middle", atMiddle, nullptr, enter, backspace},
@@ -177,12 +180,12 @@ const std::vector<Operation>& operations() {
       {"goto_middle", "qdGoto to the middle line", "grid_window", gotoSetup, nullptr, gotoMiddle, goTop},
       {"search_miss_case", "search finding nothing, case-sensitive", "memchr_text", atStart, nullptr,
        searchCase, nullptr},
-      {"search_miss_nocase", "search finding nothing, any case", "memchr_text", atStart, nullptr, searchNoCase,
-       nullptr},
-      {"search_miss_block", "search finding nothing in a 30,000-byte block", "memchr_block", markBlockBackward,
-       nullptr, searchBlock, nullptr},
-      {"insert_1000", "insert 1,000 bytes in the middle", "memmove_middle", atWordStart, nullptr, insertString,
-       removeString},
+      {"search_miss_nocase", "search finding nothing, any case", "memchr_text", atStart, nullptr,
+       searchNoCase, nullptr},
+      {"search_miss_block", "search finding nothing in a 30,000-byte block", "memchr_block",
+       markBlockBackward, nullptr, searchBlock, nullptr},
+      {"insert_1000", "insert 1,000 bytes in the middle", "memmove_middle", atWordStart, nullptr,
+       insertString, removeString},
       {"delete_1000", "delete 1,000 bytes in the middle", "memmove_middle", atWordStart, insertAndBack,
        deleteString, atWordStart},
       {"delete_block", "delete a marked block of 30,000 bytes", "memmove_block", atBlockStart, markBlock,
@@ -198,7 +201,8 @@ const std::vector<Operation>& operations() {
        nullptr},
       {"save", "qdSaveMemo", "", atMiddle, nullptr, save, nullptr},
       {"restore", "qdRestMemo", "", saveSetup, prepareRestore, restore, nullptr},
-      {"create_destroy", "qdCreate and qdDestroy", "memcpy_text", atStart, prepareCreate, createDestroy, nullptr},
+      {"create_destroy", "qdCreate and qdDestroy", "memcpy_text", atStart, prepareCreate, createDestroy,
+       nullptr},
   };
   return table;
 }

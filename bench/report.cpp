@@ -63,7 +63,8 @@ void printOperations(const std::vector<Variant>& variants) {
   std::printf("\n");
   for (const Floor& floor : floors()) {
     std::printf("%-48s", floor.key);
-    for (const Variant& v : variants) std::printf(" %9.2f %6s", medianOf(v.name + "/floor_" + floor.key) * kMicro, "");
+    for (const Variant& v : variants)
+      std::printf(" %9.2f %6s", medianOf(v.name + "/floor_" + floor.key) * kMicro, "");
     std::printf("  %s\n", floor.label);
   }
 }
@@ -85,10 +86,11 @@ void printGoals(const std::vector<Variant>& variants, const MemoryResult& memory
     return;
   }
   double share = memory.growthBytes / memory.payloadBytes;
-  std::printf("memory: %d memos of %d bytes, line limit %d: peak resident memory grew by %.2f MB,\n"
-              "        %.4f x their buffers and line tables (%.2f MB; goal <= %.2f x): %s\n",
-              memory.memos, kBuffSize, kMaxLines, memory.growthBytes / kMega, share,
-              memory.payloadBytes / kMega, kMemoryGoal, share <= kMemoryGoal ? "met" : "MISSED");
+  std::printf(
+      "memory: %d memos of %d bytes, line limit %d: peak resident memory grew by %.2f MB,\n"
+      "        %.4f x their buffers and line tables (%.2f MB; goal <= %.2f x): %s\n",
+      memory.memos, kBuffSize, kMaxLines, memory.growthBytes / kMega, share, memory.payloadBytes / kMega,
+      kMemoryGoal, share <= kMemoryGoal ? "met" : "MISSED");
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 // their findings use the very same checks.
 #pragma once
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -124,7 +124,8 @@ inline std::string checkQuery(const std::string& symbol, const Memo* memo, const
     const char* symbol;
     bool value;
   };
-  const Flag flags[] = {{"QDISCTRL", (shift & 4) != 0}, {"QDISSHIFT", (shift & 3) != 0}, {"QDISALT", (shift & 8) != 0}};
+  const Flag flags[] = {
+      {"QDISCTRL", (shift & 4) != 0}, {"QDISSHIFT", (shift & 3) != 0}, {"QDISALT", (shift & 8) != 0}};
   for (const Flag& f : flags) {
     if (symbol == f.symbol && (result.type != qadrel::Type::Logical || result.logical != f.value))
       return symbol + " gives " + shown(result) + " with shift flags " + num(shift);
@@ -142,12 +143,16 @@ inline std::string checkQuery(const std::string& symbol, const Memo* memo, const
     const char* symbol;
     long value;
   };
-  const Count counts[] = {
-      {"QDBUFFSIZE", memo->nBuffSize}, {"QDTEXTLEN", memo->nTextLen}, {"QDMAXLINES", memo->nMaxLines},
-      {"QDLINECOUN", std::min<long>(lines, memo->nMaxLines)},
-      {"QDLINEPOS", static_cast<int16_t>(memo->nTopLine + memo->nWinRow) + 1L},
-      {"QDCOLPOS", static_cast<int16_t>(memo->nWinCol + memo->nLeftCol + 1)}, {"QDWINROW", memo->nWinRow},
-      {"QDWINCOL", memo->nWinCol}, {"QDBOF", memo->nCursorPos == 0}, {"QDEOF", memo->nCursorPos == memo->nTextLen}};
+  const Count counts[] = {{"QDBUFFSIZE", memo->nBuffSize},
+                          {"QDTEXTLEN", memo->nTextLen},
+                          {"QDMAXLINES", memo->nMaxLines},
+                          {"QDLINECOUN", std::min<long>(lines, memo->nMaxLines)},
+                          {"QDLINEPOS", static_cast<int16_t>(memo->nTopLine + memo->nWinRow) + 1L},
+                          {"QDCOLPOS", static_cast<int16_t>(memo->nWinCol + memo->nLeftCol + 1)},
+                          {"QDWINROW", memo->nWinRow},
+                          {"QDWINCOL", memo->nWinCol},
+                          {"QDBOF", memo->nCursorPos == 0},
+                          {"QDEOF", memo->nCursorPos == memo->nTextLen}};
   for (const Count& c : counts) {
     if (symbol != c.symbol) continue;
     const double got = result.type == qadrel::Type::Logical ? result.logical : result.number;
@@ -208,7 +213,8 @@ class CallWatch {
   // and the current colour as before, the mouse pointer shown as often as hidden.
   std::string checkHost() const {
     if (qadrel::runtime::totalLocks() != 0) return num(qadrel::runtime::totalLocks()) + " locks left open";
-    if (qadrel::runtime::batchDepth() != 0) return num(qadrel::runtime::batchDepth()) + " output batches left open";
+    if (qadrel::runtime::batchDepth() != 0)
+      return num(qadrel::runtime::batchDepth()) + " output batches left open";
     if (qadrel::runtime::callDepth() != 0) return "host call frames left open";
     if (qadrel::cursorShape() != shape_) return "cursor shape " + num(qadrel::cursorShape()) + " left behind";
     if (qadrel::runtime::currentColour() != colour_) return "terminal colour changed";

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "restore.h"
 #include "report.h"
+#include "restore.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   return fuzz::report(fuzz::runRestore(data, size));

@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "checks.h"
-#include "report.h"
 #include "cli/builtins.h"
 #include "cli/script.h"
+#include "report.h"
 
 namespace {
 
@@ -49,7 +49,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const fuzz::MemoryCount before;
-  const int status = qadrel::cli::runScript(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz");
+  const int status =
+      qadrel::cli::runScript(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz");
   std::string fault;
   if (status != qadrel::cli::kStatusOk && status != qadrel::cli::kStatusScriptError)
     fault = "status " + fuzz::num(status);

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "sequence.h"
 #include "report.h"
+#include "sequence.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   return fuzz::report(fuzz::runSequence(data, size));

@@ -44,8 +44,8 @@ class Restore {
   static constexpr int kScreenRows = 25;
   static constexpr int kScreenCols = 80;
   static constexpr size_t kMaxText = 400;
-  static constexpr size_t kAtWinCol = 14;     // offsets in a state string
-  static constexpr size_t kAtWantCol = 18;    // not read by a restore
+  static constexpr size_t kAtWinCol = 14;   // offsets in a state string
+  static constexpr size_t kAtWantCol = 18;  // not read by a restore
   static constexpr size_t kAtLeftCol = 144;
   static constexpr size_t kAtRedrawAll = 162;  // set to 1 by a restore
 
@@ -102,11 +102,13 @@ class Restore {
     if (!fault.empty()) return fault;
     if (textNow() != textBefore) return "restore changed the text";
     const bool refused = result.isNil() || result.number == -1;
-    if (result.isNil() == watch_.errors().empty()) return "result " + shown(result) + " with " +
-                                                           num(static_cast<long>(watch_.errors().size())) + " errors";
+    if (result.isNil() == watch_.errors().empty())
+      return "result " + shown(result) + " with " + num(static_cast<long>(watch_.errors().size())) +
+             " errors";
     if (!result.isNil() && result.number != 0 && result.number != -1) return "result " + shown(result);
     if (refused) {
-      if (qadrel::call("qdSaveMemo", {number(handle_)}).text != savedBefore) return "refused restore changed the memo";
+      if (qadrel::call("qdSaveMemo", {number(handle_)}).text != savedBefore)
+        return "refused restore changed the memo";
       const std::vector<uint16_t> table(memo().pLineTable, memo().pLineTable + memo().nMaxLines + 2);
       if (table != tableBefore) return "refused restore changed the line table";
     }
@@ -118,11 +120,25 @@ class Restore {
   std::string followUp() {
     const std::string textBefore = textNow();
     const std::vector<std::pair<const char*, std::vector<qadrel::Value>>> calls = {
-        {"QDFIXCURSO", {}}, {"QDDISPEND", {}},   {"QDDOWN", {}},       {"QDPAGEDOWN", {}},
-        {"QDRIGHT", {}},    {"QDEND", {}},       {"QDSCROLL", {number(1)}}, {"QDPAGEUP", {}},
-        {"QDUP", {}},       {"QDLEFT", {}},      {"QDHOME", {}},       {"QDSCROLL", {number(-1)}},
-        {"QDGETLINE", {}},  {"QDGETLINE", {qadrel::Value::boolean(true)}}, {"QDBLOCKSIZ", {}},
-        {"QDGETMARKE", {}}, {"QDSEARCH", {text("a")}}, {"QDGOBOTTOM", {}}, {"QDWORDLEFT", {}}};
+        {"QDFIXCURSO", {}},
+        {"QDDISPEND", {}},
+        {"QDDOWN", {}},
+        {"QDPAGEDOWN", {}},
+        {"QDRIGHT", {}},
+        {"QDEND", {}},
+        {"QDSCROLL", {number(1)}},
+        {"QDPAGEUP", {}},
+        {"QDUP", {}},
+        {"QDLEFT", {}},
+        {"QDHOME", {}},
+        {"QDSCROLL", {number(-1)}},
+        {"QDGETLINE", {}},
+        {"QDGETLINE", {qadrel::Value::boolean(true)}},
+        {"QDBLOCKSIZ", {}},
+        {"QDGETMARKE", {}},
+        {"QDSEARCH", {text("a")}},
+        {"QDGOBOTTOM", {}},
+        {"QDWORDLEFT", {}}};
     for (const auto& [symbol, args] : calls) {
       std::string fault = call(symbol, args);
       if (!fault.empty()) return fault;
@@ -176,9 +192,9 @@ class Restore {
   Input in_;
   CallWatch watch_;
   int handle_ = -1;
-  uint16_t at_ = 0;     // cursor steps before the restore
-  uint8_t block_ = 0;   // bookmark, block and line steps before the restore
-  std::string state_;   // the state to restore
+  uint16_t at_ = 0;    // cursor steps before the restore
+  uint8_t block_ = 0;  // bookmark, block and line steps before the restore
+  std::string state_;  // the state to restore
 };
 
 // Runs one input of the restore fuzzer; "" or the finding.

@@ -94,13 +94,59 @@ class Sequence {
   // ------------------------------------------------------------ values
 
   double paletteNumber(int i) {
-    static const double kNumbers[] = {
-        0, 1, 2, 3, 4, 5, 8, 9, 10, 13, 27, 32, 79, 80, 127, 128, 141, 255, 256, 999, 1000, 4096,
-        32764, 32765, 32766, 32767, 32768, 65499, 65500, 65501, 65535, 65536, 1e6, 1e18,
-        -1, -2, -4, -999, -1000, -32767, -32768, -32769, -65536, -1e18,
-        0.5, 0.999, 1.5, -0.5, -1.5, 2.75,
-        std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
-        -std::numeric_limits<double>::infinity()};
+    static const double kNumbers[] = {0,
+                                      1,
+                                      2,
+                                      3,
+                                      4,
+                                      5,
+                                      8,
+                                      9,
+                                      10,
+                                      13,
+                                      27,
+                                      32,
+                                      79,
+                                      80,
+                                      127,
+                                      128,
+                                      141,
+                                      255,
+                                      256,
+                                      999,
+                                      1000,
+                                      4096,
+                                      32764,
+                                      32765,
+                                      32766,
+                                      32767,
+                                      32768,
+                                      65499,
+                                      65500,
+                                      65501,
+                                      65535,
+                                      65536,
+                                      1e6,
+                                      1e18,
+                                      -1,
+                                      -2,
+                                      -4,
+                                      -999,
+                                      -1000,
+                                      -32767,
+                                      -32768,
+                                      -32769,
+                                      -65536,
+                                      -1e18,
+                                      0.5,
+                                      0.999,
+                                      1.5,
+                                      -0.5,
+                                      -1.5,
+                                      2.75,
+                                      std::numeric_limits<double>::quiet_NaN(),
+                                      std::numeric_limits<double>::infinity(),
+                                      -std::numeric_limits<double>::infinity()};
     return kNumbers[i % std::size(kNumbers)];
   }
 
@@ -123,9 +169,21 @@ class Sequence {
   }
 
   std::string colourText() {
-    static const char* const kColours[] = {
-        "W/N,N/W", "W+/B,N/W", "", ",", "GR+/RB*,BG/N", "x", "N/N,N/N,N,N,N/W", "w+/bg", "U/N", "I",
-        "R+*/G+,W/R", "1/2,3/4", "W+/B,N/W,,,R+/B", "/,/", "AAAAAAAAAAAAAAAAAAAA/B,W"};
+    static const char* const kColours[] = {"W/N,N/W",
+                                           "W+/B,N/W",
+                                           "",
+                                           ",",
+                                           "GR+/RB*,BG/N",
+                                           "x",
+                                           "N/N,N/N,N,N,N/W",
+                                           "w+/bg",
+                                           "U/N",
+                                           "I",
+                                           "R+*/G+,W/R",
+                                           "1/2,3/4",
+                                           "W+/B,N/W,,,R+/B",
+                                           "/,/",
+                                           "AAAAAAAAAAAAAAAAAAAA/B,W"};
     return kColours[in_.below(std::size(kColours))];
   }
 
@@ -136,7 +194,8 @@ class Sequence {
     if (!states_.empty() && in_.below(4) != 0) {
       state = states_[in_.below(static_cast<int>(states_.size()))];
     } else if (!live_.empty()) {
-      state = qadrel::call("qdSaveMemo", {number(live_[in_.below(static_cast<int>(live_.size()))].handle)}).text;
+      state =
+          qadrel::call("qdSaveMemo", {number(live_[in_.below(static_cast<int>(live_.size()))].handle)}).text;
     }
     state.resize(kStateBytes);
     for (int changes = in_.below(4); changes > 0; --changes) {
@@ -178,8 +237,9 @@ class Sequence {
       case 4: v = qadrel::Value::boolean(in_.byte() & 1); break;
       case 5: v = qadrel::Value::nil(); break;
       case 6: v = qadrel::Value::dateValue(in_.byte()); break;
-      default: v = qadrel::Value::array(in_.below(2) ? std::vector<qadrel::Value>{number(1), text("a")}
-                                                     : std::vector<qadrel::Value>{});
+      default:
+        v = qadrel::Value::array(in_.below(2) ? std::vector<qadrel::Value>{number(1), text("a")}
+                                              : std::vector<qadrel::Value>{});
     }
     v.byRef = b >= 240;
     return v;
@@ -266,8 +326,8 @@ class Sequence {
     qadrel::Value content = stringValue();
     const int buffSize = 1 + (in_.below(8) == 0 ? in_.word() % 2048 : in_.below(96));
     const int maxLines = 1 + (in_.below(8) == 0 ? in_.below(64) : in_.below(12));
-    std::vector<qadrel::Value> args = {number(top), number(left), number(bottom), number(right),
-                                       content, number(buffSize), number(maxLines)};
+    std::vector<qadrel::Value> args = {number(top), number(left),     number(bottom),  number(right),
+                                       content,     number(buffSize), number(maxLines)};
     switch (in_.below(4)) {
       case 0: break;
       case 1: args.push_back(qadrel::Value::boolean(false)); break;
@@ -323,7 +383,8 @@ class Sequence {
     if (fault.empty()) fault = checkAll(symbol, target, result);
     if (!fault.empty()) return what + ": " + fault;
     const Memo* made = symbol == "QDCREATE" && result.type == qadrel::Type::Numeric
-                           ? handleLookup(static_cast<int>(result.number)) : nullptr;
+                           ? handleLookup(static_cast<int>(result.number))
+                           : nullptr;
     if (made != nullptr && (made->nBuffSize > kLargeBuffer || made->nMaxLines > kLargeLineLimit))
       return call("QDDESTROY", {result});
     return "";
@@ -332,7 +393,8 @@ class Sequence {
   std::string account(const std::string& symbol, int target, const qadrel::Value& result) {
     if (symbol == "QDCREATE" && result.type == qadrel::Type::Numeric && result.number >= 0) {
       const int handle = static_cast<int>(result.number);
-      if (handleLookup(handle) == nullptr || liveMemo(handle) != nullptr) return "created handle " + num(handle);
+      if (handleLookup(handle) == nullptr || liveMemo(handle) != nullptr)
+        return "created handle " + num(handle);
       live_.push_back({handle});
     }
     if (symbol == "QDDESTROY" && liveMemo(target) != nullptr) {
@@ -359,7 +421,8 @@ class Sequence {
     if (fault.empty()) {
       const Memo* about = handleLookup(target);
       if (symbol == "QDCREATE")
-        about = result.type == qadrel::Type::Numeric ? handleLookup(static_cast<int>(result.number)) : nullptr;
+        about =
+            result.type == qadrel::Type::Numeric ? handleLookup(static_cast<int>(result.number)) : nullptr;
       else if (findOperation(symbol.c_str())->kind != FrameKind::kMemo)
         about = nullptr;
       fault = watch_.checkOutput(about);

@@ -55,9 +55,7 @@ inline void placeCursor(Memo& memo, uint16_t pos) {
 }
 
 // The record behind a handle returned by qdCreate (null when it names none).
-inline Memo* memoOf(const qadrel::Value& handle) {
-  return handleLookup(static_cast<int>(handle.number));
-}
+inline Memo* memoOf(const qadrel::Value& handle) { return handleLookup(static_cast<int>(handle.number)); }
 
 // Creates a memo through the API (window rows top..bottom, columns left..right,
 // colours "W/N,N/W" unless given) and destroys it when the object goes away.

@@ -46,9 +46,13 @@ int main(void) {
   qadrel_set_screen_size(kScreenRows, kScreenCols);
 
   /* A window of rows 1 to 5 and columns 2 to 31, 1000 bytes, 100 lines. */
-  qadrel_value* create[kCreateArgs] = {qadrel_numeric(1), qadrel_numeric(2), qadrel_numeric(5),
-                                       qadrel_numeric(31), qadrel_character(kText, strlen(kText)),
-                                       qadrel_numeric(1000), qadrel_numeric(100)};
+  qadrel_value* create[kCreateArgs] = {qadrel_numeric(1),
+                                       qadrel_numeric(2),
+                                       qadrel_numeric(5),
+                                       qadrel_numeric(31),
+                                       qadrel_character(kText, strlen(kText)),
+                                       qadrel_numeric(1000),
+                                       qadrel_numeric(100)};
   qadrel_value* memo = qadrel_call("qdCreate", create, kCreateArgs);
   for (int i = 0; i < kCreateArgs; ++i) qadrel_free(create[i]);
 
@@ -68,7 +72,8 @@ int main(void) {
 
   /* The search leaves the cursor on the match's first byte. */
   char under[5];
-  for (int i = 0; i < 4; ++i) under[i] = (char)qadrel_screen_cell(qadrel_cursor_row(), qadrel_cursor_col() + i).ch;
+  for (int i = 0; i < 4; ++i)
+    under[i] = (char)qadrel_screen_cell(qadrel_cursor_row(), qadrel_cursor_col() + i).ch;
   under[4] = '\0';
   char top[kScreenCols + 1];
   qadrel_screen_row(1, top, sizeof top);

@@ -37,10 +37,10 @@ int run() {
   qadrel::setScreenSize(kScreenRows, kScreenCols);
 
   // A window of rows 1 to 5 and columns 2 to 31, 1000 bytes, 100 lines.
-  Value memo = qadrel::call("qdCreate", {Value::numeric(1), Value::numeric(2), Value::numeric(5),
-                                         Value::numeric(31),
-                                         Value::character("The quick brown fox\r\njumps over the lazy dog."),
-                                         Value::numeric(1000), Value::numeric(100)});
+  Value memo =
+      qadrel::call("qdCreate", {Value::numeric(1), Value::numeric(2), Value::numeric(5), Value::numeric(31),
+                                Value::character("The quick brown fox\r\njumps over the lazy dog."),
+                                Value::numeric(1000), Value::numeric(100)});
   for (char key : std::string_view("Typed first.")) qadrel::call("qdApplyKey", {memo, Value::numeric(key)});
   qadrel::call("qdApplyKey", {memo, Value::numeric(kEnterKey)});
 

@@ -91,13 +91,13 @@ struct Cell {
 void setScreenSize(int rows, int cols);  // resizes and clears to blanks in the standard colour
 int screenRows();
 int screenCols();
-Cell screenCell(int row, int col);       // a blank cell outside the screen
-std::string screenRow(int row);          // the characters of a whole row; "" outside the screen
+Cell screenCell(int row, int col);  // a blank cell outside the screen
+std::string screenRow(int row);     // the characters of a whole row; "" outside the screen
 void clearScreen(const Colour& colour);
 void writeAt(int row, int col, std::string_view bytes, const Colour& colour);  // clipped; cursor stays
 int cursorRow();
 int cursorCol();
-int cursorShape();                       // 0 hidden, 1 normal at start
+int cursorShape();  // 0 hidden, 1 normal at start
 void setCursorShape(int shape);
 // Called at the end of every outermost output batch, when output reaches the
 // screen; a real terminal mirrors the grid there.
@@ -107,14 +107,14 @@ void setPresentHook(std::function<void()> hook);
 // makes its first part the terminal's current colour.
 std::string colourSetting();
 void setColourSetting(std::string_view setting);
-Colour standardColour();                 // the first part of the setting
-Colour parseColour(std::string_view pair);       // one pair such as "W+/B"
-std::string colourText(const Colour& colour);    // written back, e.g. "W+/B"
+Colour standardColour();                       // the first part of the setting
+Colour parseColour(std::string_view pair);     // one pair such as "W+/B"
+std::string colourText(const Colour& colour);  // written back, e.g. "W+/B"
 
 // Platform stand-ins.
-uint8_t shiftState();                    // bit 0 right Shift, 1 left Shift, 2 Ctrl, 3 Alt
+uint8_t shiftState();  // bit 0 right Shift, 1 left Shift, 2 Ctrl, 3 Alt
 void setShiftState(uint8_t flags);
-void setMouseDriver(bool present);       // whether a mouse driver is installed
+void setMouseDriver(bool present);  // whether a mouse driver is installed
 bool mouseDriver();
 
 }  // namespace qadrel

@@ -124,8 +124,8 @@ void qadrel_set_error_handler(qadrel_error_handler handler, void* user_data);
  * and flags (0x20 bright, 0x40 underline, 0x80 blink), then the background's
  * red, green, blue and flags (0x20 bright). */
 typedef struct qadrel_cell {
-  unsigned char ch;         /* the byte shown */
-  unsigned char colour[8];  /* as above */
+  unsigned char ch;        /* the byte shown */
+  unsigned char colour[8]; /* as above */
 } qadrel_cell;
 
 /* The screen's height in rows and width in columns. */
@@ -149,7 +149,7 @@ int qadrel_cursor_col(void);
 
 /* The keyboard's shift flags as the library reads them: bit 0 right Shift,
  * bit 1 left Shift, bit 2 Ctrl, bit 3 Alt. */
-void qadrel_set_shift_state(unsigned flags);  /* only the low byte is kept */
+void qadrel_set_shift_state(unsigned flags); /* only the low byte is kept */
 unsigned qadrel_shift_state(void);
 
 #ifdef __cplusplus

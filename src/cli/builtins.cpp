@@ -113,7 +113,8 @@ Value subStr(const Args& args) {
   long length = size - start;
   if (count) length = std::min(length, static_cast<long>(*count));
   if (length <= 0) return Value::character("");
-  return Value::character(std::string_view(c).substr(static_cast<size_t>(start), static_cast<size_t>(length)));
+  return Value::character(
+      std::string_view(c).substr(static_cast<size_t>(start), static_cast<size_t>(length)));
 }
 
 Value i2Bin(const Args& args) {
@@ -188,7 +189,8 @@ Value screenRowOf(const Args& args) {
   long left = std::max(0L, static_cast<long>(optionalInteger(args, 1).value_or(0)));
   long right = std::min(last, static_cast<long>(optionalInteger(args, 2).value_or(static_cast<int>(last))));
   if (left > right) return Value::character("");
-  return Value::character(std::string_view(line).substr(static_cast<size_t>(left), static_cast<size_t>(right - left + 1)));
+  return Value::character(
+      std::string_view(line).substr(static_cast<size_t>(left), static_cast<size_t>(right - left + 1)));
 }
 
 Value screenColor(const Args& args) {

@@ -70,7 +70,8 @@ int nextKey(Session& s) {
 
 }  // namespace
 
-Box openBox(Session& s, int height, int width, std::string_view title, const std::vector<std::string>& lines) {
+Box openBox(Session& s, int height, int width, std::string_view title,
+            const std::vector<std::string>& lines) {
   Rect area = textArea();
   height = std::min(height, area.height());
   width = std::min(width, area.width());
@@ -292,7 +293,8 @@ void replaceAll(Session& s) {
   s.search.forward = forward;
   op("qdDispEnd", {h});
   if (s.message.empty()) {
-    s.message = "Replaced " + quoted(s.search.find) + ": " + std::to_string(count) + (count == 1 ? " time" : " times");
+    s.message = "Replaced " + quoted(s.search.find) + ": " + std::to_string(count) +
+                (count == 1 ? " time" : " times");
   }
 }
 
@@ -315,7 +317,10 @@ SearchAction searchKeys(Session& s, int fields[2], int options) {
       case kInkeyEnter: return SearchAction::kFind;
       case kAltN: return SearchAction::kReplaceNext;
       case kAltR: return SearchAction::kReplaceAll;
-      case kInkeyTab: case kInkeyShiftTab: case kInkeyUp: case kInkeyDown: current = 1 - current; continue;
+      case kInkeyTab:
+      case kInkeyShiftTab:
+      case kInkeyUp:
+      case kInkeyDown: current = 1 - current; continue;
       case kAltC: s.search.matchCase = !s.search.matchCase; break;
       case kAltD: s.search.forward = !s.search.forward; break;
       case kAltB: s.search.inBlock = !s.search.inBlock; break;
@@ -330,13 +335,15 @@ SearchAction searchKeys(Session& s, int fields[2], int options) {
 void searchDialog(Session& s) {
   Rect area = textArea();
   int width = std::min(area.width(), kDialogWidth);
-  Box box = openBox(s, kSearchHeight, width, "Find and replace",
-                    {" Find:", " Replace:", "", "", " Enter find   Alt-N replace next   Alt-R replace all   Esc cancel"});
+  Box box = openBox(
+      s, kSearchHeight, width, "Find and replace",
+      {" Find:", " Replace:", "", "", " Enter find   Alt-N replace next   Alt-R replace all   Esc cancel"});
   const Rect& r = box.rect;
   int fields[2] = {openField(s, r.top + 1, r.left + kFieldColumn, r.right - 2, s.search.find),
                    openField(s, r.top + 2, r.left + kFieldColumn, r.right - 2, s.search.replace)};
   MemoSettings settings{kFieldBuffer, 1, kBoxColours, kWideLines, kSpaceMark};
-  int options = overlay(s, memoCreate({r.top + 3, r.left + 2, r.top + 3, r.right - 2}, optionsText(s.search), settings));
+  int options = overlay(
+      s, memoCreate({r.top + 3, r.left + 2, r.top + 3, r.right - 2}, optionsText(s.search), settings));
   s.message = "Find and replace: Tab goes to the other field";
   SearchAction action = searchKeys(s, fields, options);
   s.search.find = memoText(fields[0]);
@@ -436,7 +443,8 @@ void bookmarkList(Session& s) {
   Box box = openBox(s, height, std::min(area.width(), kDialogWidth), "Bookmarks", {});
   const Rect& r = box.rect;
   MemoSettings settings{kTextBuffer, kBookmarkSlots + 1, kListColours, kWideLines, kSpaceMark};
-  int list = overlay(s, memoCreate({r.top + 1, r.left + 1, r.bottom - 1, r.right - 1}, listText(marks), settings));
+  int list =
+      overlay(s, memoCreate({r.top + 1, r.left + 1, r.bottom - 1, r.right - 1}, listText(marks), settings));
   Value h = num(list);
   highlight(list);
   focusOn(s, list, kCursorHidden);
@@ -464,7 +472,8 @@ void bookmarkList(Session& s) {
     op("qdBlockOff", {num(s.main)});
     s.block = BlockKind::kNone;
   }
-  if (boolOf(op("qdGotoBookmark", {num(s.main), num(jump)}))) s.message = "Bookmark " + std::to_string(jump + 1);
+  if (boolOf(op("qdGotoBookmark", {num(s.main), num(jump)})))
+    s.message = "Bookmark " + std::to_string(jump + 1);
 }
 
 // ---- moving the window --------------------------------------------------

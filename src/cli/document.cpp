@@ -82,7 +82,9 @@ std::string decodeFile(std::string_view bytes, term::CodePage page, Document& do
   return text;
 }
 
-std::string characters(size_t n) { return std::to_string(n) + (n == 1 ? " character is" : " characters are"); }
+std::string characters(size_t n) {
+  return std::to_string(n) + (n == 1 ? " character is" : " characters are");
+}
 
 // Why the document must not be written, or "".
 std::string readOnlyReason(const std::string& path, term::CodePage page, size_t missing, size_t dropped) {

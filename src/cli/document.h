@@ -18,14 +18,14 @@ constexpr size_t kMemoCapacity = 65500;  // the largest text a memo holds, in by
 enum class LineEnds : uint8_t { kLF, kCRLF };
 
 struct Document {
-  std::string path;          // the file as named; empty for the scratch memo
-  std::string target;        // where saving writes: the file with symbolic links resolved
-  bool exists = false;       // the file was there when it was loaded or saved
-  bool utf8 = true;          // the file is UTF-8: transcoded on loading and on saving
-  bool bom = false;          // it starts with a UTF-8 byte-order mark, kept on saving
+  std::string path;     // the file as named; empty for the scratch memo
+  std::string target;   // where saving writes: the file with symbolic links resolved
+  bool exists = false;  // the file was there when it was loaded or saved
+  bool utf8 = true;     // the file is UTF-8: transcoded on loading and on saving
+  bool bom = false;     // it starts with a UTF-8 byte-order mark, kept on saving
   LineEnds ends = LineEnds::kLF;
-  bool mixedEnds = false;    // it had line ends of more than one kind
-  std::string readOnly;      // why it must never be written; empty when it may be
+  bool mixedEnds = false;  // it had line ends of more than one kind
+  std::string readOnly;    // why it must never be written; empty when it may be
 };
 
 // Loads the file at path into doc and text (the memo's form). A file that does

@@ -21,8 +21,8 @@ constexpr int kStatusRefused = 1;
 constexpr int kStatusUsage = 2;
 constexpr int kStatusBuffer = 4096;
 constexpr int kWheelLines = 3;
-constexpr unsigned kSaveMode = 0600;    // an emergency save holds the user's text: theirs alone
-constexpr unsigned kNewFileMode = 0666; // less the umask
+constexpr unsigned kSaveMode = 0600;       // an emergency save holds the user's text: theirs alone
+constexpr unsigned kNewFileMode = 0666;    // less the umask
 constexpr uint32_t kDeskPattern = 0x2591;  // light shade, where the code page has it
 constexpr const char* kScratchSave = "qadrel.save";
 constexpr const char* kUsage = "usage: qadrel edit [--codepage=437|850|1252] [--no-mouse] [FILE]\n";
@@ -98,7 +98,8 @@ void restoreState(Session& s) {
   };
   // cursor, window row and column; insert mode; bookmarks; top anchor; its type; top line; left column
   constexpr Span kKept[] = {{10, 16}, {40, 42}, {44, 110}, {124, 126}, {140, 142}, {144, 146}};
-  for (const Span& span : kKept) state.replace(span.from, span.to - span.from, saved, span.from, span.to - span.from);
+  for (const Span& span : kKept)
+    state.replace(span.from, span.to - span.from, saved, span.from, span.to - span.from);
   if (intOf(op("qdRestMemo", {num(s.main), str(state)})) != 0) return;
   unsigned type = stateField(state, kStateAnchorType);
   bool block = stateField(state, kStateAnchor) != kFreeSlot;
@@ -279,10 +280,12 @@ bool editKey(Session& s, int key) {
     case kInkeyCtrlBackspace: op("qdDelWordLeft", {num(s.main)}); return true;
     case kCtrlT: op("qdDelWordRight", {num(s.main)}); return true;
     case kCtrlY: op("qdDelLine", {num(s.main)}); return true;
-    case kInkeyCtrlIns: case kAltC: copyBlock(s); return true;
+    case kInkeyCtrlIns:
+    case kAltC: copyBlock(s); return true;
     case kAltX: cutBlock(s); return true;
     case kAltV: paste(s); return true;
-    case kInkeyEnter: case kInkeyTab: typeKey(s, key); return true;
+    case kInkeyEnter:
+    case kInkeyTab: typeKey(s, key); return true;
     default:
       if (key < ' ' || key > 255 || key == kInkeyCtrlBackspace) return false;
       typeKey(s, key);
@@ -293,9 +296,15 @@ bool editKey(Session& s, int key) {
 // Whether key changes the text (so a read-only file refuses it).
 bool changesText(int key) {
   switch (key) {
-    case kInkeyDel: case kInkeyBackspace: case kInkeyCtrlBackspace: case kCtrlT: case kCtrlY:
-    case kAltX: case kAltV: case kInkeyEnter: case kInkeyTab:
-      return true;
+    case kInkeyDel:
+    case kInkeyBackspace:
+    case kInkeyCtrlBackspace:
+    case kCtrlT:
+    case kCtrlY:
+    case kAltX:
+    case kAltV:
+    case kInkeyEnter:
+    case kInkeyTab: return true;
     case kInkeyIns: return shiftHeld();
     default: return key >= ' ' && key <= 255 && key != kInkeyCtrlBackspace;
   }
@@ -337,7 +346,8 @@ void setBookmark(Session& s) {
   if (slot < 0) {
     s.message = "All 32 bookmarks are in use: Alt-J lists them, Del frees one";
   } else {
-    s.message = "Bookmark " + std::to_string(slot + 1) + " set on line " + std::to_string(intOf(op("qdLinePos", {h})));
+    s.message = "Bookmark " + std::to_string(slot + 1) + " set on line " +
+                std::to_string(intOf(op("qdLinePos", {h})));
   }
 }
 
@@ -373,7 +383,8 @@ void commandKey(Session& s, int key) {
     case kInkeyEsc: leave(s); break;
     case kInkeyF1: showHelp(s); break;
     case kKeyF2: saveText(s); break;
-    case kKeyF3: case kCtrlL: searchAgain(s); break;
+    case kKeyF3:
+    case kCtrlL: searchAgain(s); break;
     case kAltF: searchDialog(s); break;
     case kAltG: goToLine(s); break;
     case kAltL: toggleLineBlock(s); break;
@@ -381,7 +392,9 @@ void commandKey(Session& s, int key) {
     case kAltM: setBookmark(s); break;
     case kAltJ: bookmarkList(s); break;
     case kAltW: windowMode(s); break;
-    case kInkeyLeftDown: case kInkeyWheelUp: case kInkeyWheelDown: mouseKey(s, key); break;
+    case kInkeyLeftDown:
+    case kInkeyWheelUp:
+    case kInkeyWheelDown: mouseKey(s, key); break;
     default: break;
   }
 }
@@ -450,7 +463,8 @@ bool saveText(Session& s) {
     Document fresh;
     std::string ignored;
     loadDocument(name, s.page, fresh, ignored, error);
-    if (fresh.exists && ask(s, "The file " + name + " exists. Replace it?", "Y yes    N no", "YN") != 'Y') return false;
+    if (fresh.exists && ask(s, "The file " + name + " exists. Replace it?", "Y yes    N no", "YN") != 'Y')
+      return false;
     s.doc.path = name;
     s.doc.target = fresh.target;
   }
@@ -490,7 +504,7 @@ void updateStatus(Session& s) {
   s.changed = memoText(s.main) != s.savedText;
   std::string name = s.doc.path.empty() ? "(scratch memo)" : displayName(s.doc.path, s.page);
   std::string left = " " + (s.message.empty() ? name + (s.changed ? " *" : "") +
-                                                   (s.doc.readOnly.empty() ? "" : " [read-only]")
+                                                    (s.doc.readOnly.empty() ? "" : " [read-only]")
                                               : s.message);
   std::string position = "Ln " + std::to_string(intOf(op("qdLinePos", {h}))) + "/" +
                          std::to_string(intOf(op("qdLineCount", {h}))) + "  Col " +

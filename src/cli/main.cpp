@@ -84,8 +84,8 @@ int runCommand(char** operands) {
 }
 
 struct Command {
-  std::string_view name;  // the first word of the command line
-  int operands;           // how many words follow it
+  std::string_view name;        // the first word of the command line
+  int operands;                 // how many words follow it
   int (*run)(char** operands);  // gets the words after the name
 };
 

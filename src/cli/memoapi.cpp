@@ -24,9 +24,9 @@ bool boolOf(const Value& v) { return v.type == Type::Logical && v.logical; }
 // the memo holds and be cut.
 int memoCreate(const Rect& r, std::string_view text, const MemoSettings& settings) {
   bool ownWidth = settings.lineWidth != 0;
-  Value handle = op("qdCreate", {num(r.top), num(r.left), num(r.bottom), num(r.right), str(ownWidth ? "" : text),
-                                 num(settings.buffSize), num(settings.maxLines), flag(false),
-                                 str(settings.colours)});
+  Value handle =
+      op("qdCreate", {num(r.top), num(r.left), num(r.bottom), num(r.right), str(ownWidth ? "" : text),
+                      num(settings.buffSize), num(settings.maxLines), flag(false), str(settings.colours)});
   if (handle.type != Type::Numeric || handle.number < 0) return -1;
   if (ownWidth) {
     op("qdSetLineWidth", {handle, num(settings.lineWidth)});
@@ -82,7 +82,8 @@ std::string memoState(int handle) { return op("qdSaveMemo", {num(handle)}).text;
 
 unsigned stateField(std::string_view state, size_t offset) {
   if (offset + 1 >= state.size()) return kFreeSlot;
-  return static_cast<uint8_t>(state[offset]) | static_cast<unsigned>(static_cast<uint8_t>(state[offset + 1])) << 8;
+  return static_cast<uint8_t>(state[offset]) | static_cast<unsigned>(static_cast<uint8_t>(state[offset + 1]))
+                                                   << 8;
 }
 
 bool shiftHeld() { return boolOf(op("qdIsShift")); }

@@ -27,16 +27,16 @@ Value op(std::string_view name, std::vector<Value> args = {});
 Value num(double n);
 Value str(std::string_view bytes);
 Value flag(bool b);
-int intOf(const Value& v);     // 0 unless numeric
-bool boolOf(const Value& v);   // false unless logical and true
+int intOf(const Value& v);    // 0 unless numeric
+bool boolOf(const Value& v);  // false unless logical and true
 
 // How a new memo is set up.
 struct MemoSettings {
   int buffSize = 1;
   int maxLines = 1;
-  std::string colours;      // text and block colours, e.g. "W/B,N/W"
-  int lineWidth = 0;        // wrap width; 0 wraps at the window's width
-  int eofMark = -1;         // the end-of-text mark's byte; -1 keeps the library's
+  std::string colours;  // text and block colours, e.g. "W/B,N/W"
+  int lineWidth = 0;    // wrap width; 0 wraps at the window's width
+  int eofMark = -1;     // the end-of-text mark's byte; -1 keeps the library's
 };
 
 // Creates a memo in r with text and settings, drawn once when it is ready;

@@ -39,14 +39,28 @@ namespace {
 // ---------------------------------------------------------------- tokens
 
 enum class Tok : uint8_t {
-  kEnd, kNumber, kString, kName, kTrue, kFalse,
-  kQuestion, kAssign, kComma, kOpen, kClose, kOpenBrace, kCloseBrace, kAt, kPlus, kMinus,
+  kEnd,
+  kNumber,
+  kString,
+  kName,
+  kTrue,
+  kFalse,
+  kQuestion,
+  kAssign,
+  kComma,
+  kOpen,
+  kClose,
+  kOpenBrace,
+  kCloseBrace,
+  kAt,
+  kPlus,
+  kMinus,
 };
 
 struct Token {
   Tok kind = Tok::kEnd;
-  std::string text;  // kName: the name as written; kString: the bytes
-  double number = 0; // kNumber
+  std::string text;   // kName: the name as written; kString: the bytes
+  double number = 0;  // kNumber
 };
 
 [[noreturn]] void syntaxError() { throw ScriptError("syntax error"); }
@@ -111,9 +125,9 @@ Token lexPunctuation(Lexer& lx) {
     return {Tok::kAssign, {}, 0};
   }
   static constexpr std::string_view kSingles = "?,(){}@+-";
-  static constexpr Tok kSingleTokens[] = {Tok::kQuestion, Tok::kComma, Tok::kOpen, Tok::kClose,
-                                          Tok::kOpenBrace, Tok::kCloseBrace, Tok::kAt, Tok::kPlus,
-                                          Tok::kMinus};
+  static constexpr Tok kSingleTokens[] = {Tok::kQuestion, Tok::kComma,     Tok::kOpen,
+                                          Tok::kClose,    Tok::kOpenBrace, Tok::kCloseBrace,
+                                          Tok::kAt,       Tok::kPlus,      Tok::kMinus};
   size_t which = kSingles.find(lx.line[lx.at]);
   if (which == std::string_view::npos) syntaxError();
   ++lx.at;
@@ -368,7 +382,8 @@ Value combine(const Value& left, char op, const Value& right) {
 
 Value evaluateChain(Variables& vars, const Expr& e) {
   Value total = evaluate(vars, e.operands[0]);
-  for (size_t i = 0; i < e.ops.size(); ++i) total = combine(total, e.ops[i], evaluate(vars, e.operands[i + 1]));
+  for (size_t i = 0; i < e.ops.size(); ++i)
+    total = combine(total, e.ops[i], evaluate(vars, e.operands[i + 1]));
   return total;
 }
 

@@ -22,11 +22,11 @@ enum class BlockKind : uint8_t {
 };
 
 struct SearchSettings {
-  std::string find;          // the text looked for, in the code page
-  std::string replace;       // what replaces it
-  bool matchCase = false;    // letters must match in case
-  bool forward = true;       // towards the end of the text
-  bool inBlock = false;      // only inside the marked block
+  std::string find;        // the text looked for, in the code page
+  std::string replace;     // what replaces it
+  bool matchCase = false;  // letters must match in case
+  bool forward = true;     // towards the end of the text
+  bool inBlock = false;    // only inside the marked block
 };
 
 // The colours of the editor's memos: text colour, block colour.
@@ -69,8 +69,8 @@ constexpr int kCursorInsert = 2;
 constexpr int kBlockReplacing = 2;  // typing replaces it; its end is exclusive
 constexpr int kBlockLines = 4;      // whole lines
 
-constexpr int kWideLines = 4096;    // a wrap width no line of the editor's one-line memos reaches
-constexpr int kSpaceMark = ' ';     // an end-of-text mark that does not show
+constexpr int kWideLines = 4096;  // a wrap width no line of the editor's one-line memos reaches
+constexpr int kSpaceMark = ' ';   // an end-of-text mark that does not show
 
 // Memo sizes of the text: the largest the library allows.
 constexpr int kTextBuffer = 65500;
@@ -79,22 +79,22 @@ constexpr int kTextLines = 32765;
 struct Session {
   term::CodePage page = term::CodePage::k437;
   Document doc;
-  bool scratch = false;        // no file: the welcome memo
-  int status = -1;             // memo handles: the status bar, the desk, the text
+  bool scratch = false;  // no file: the welcome memo
+  int status = -1;       // memo handles: the status bar, the desk, the text
   int desk = -1;
   int main = -1;
-  bool fullWindow = true;      // the text's window fills the screen under the status bar
-  std::string savedText;       // the text as loaded or last saved
-  bool changed = false;        // the text differs from savedText
+  bool fullWindow = true;  // the text's window fills the screen under the status bar
+  std::string savedText;   // the text as loaded or last saved
+  bool changed = false;    // the text differs from savedText
   std::string clipboard;
   SearchSettings search;
-  bool searched = false;       // a search was made, so F3 can repeat it
+  bool searched = false;  // a search was made, so F3 can repeat it
   BlockKind block = BlockKind::kNone;
-  std::string message;         // shown in the status bar until the next key
-  std::vector<int> overlays;   // dialog memos over the text, bottom first
-  int focus = -1;              // the memo whose cursor the terminal shows
+  std::string message;        // shown in the status bar until the next key
+  std::vector<int> overlays;  // dialog memos over the text, bottom first
+  int focus = -1;             // the memo whose cursor the terminal shows
   int focusShape = kCursorInsert;
-  std::string shownStatus;     // the status bar's text as last set
+  std::string shownStatus;  // the status bar's text as last set
   bool quit = false;
 };
 

@@ -13,9 +13,7 @@ constexpr double kLargestFullInteger = 1e15;  // integral values up to this prin
 constexpr unsigned char kFirstPlain = 32;     // bytes 32..126 stand in quotes as themselves
 constexpr unsigned char kLastPlain = 126;
 
-bool isPlainByte(unsigned char byte) {
-  return byte >= kFirstPlain && byte <= kLastPlain && byte != '"';
-}
+bool isPlainByte(unsigned char byte) { return byte >= kFirstPlain && byte <= kLastPlain && byte != '"'; }
 
 // A Julian day number as YYYYMMDD, the day numbering of Clipper's dates
 // (Richards' algorithm for the proleptic Gregorian calendar).

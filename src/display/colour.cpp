@@ -23,15 +23,24 @@ void parseColourPair(ColourPair* dest, const uint8_t* text, size_t length) {
   uint8_t* half = dest->bytes;
   for (size_t i = 0; i < length; ++i) {
     switch (text[i]) {
-      case 'N': case 'n': half[0] = half[1] = half[2] = 0; break;
-      case 'W': case 'w': half[0] = half[1] = half[2] = 255; break;
-      case 'R': case 'r': half[0] = 255; break;
-      case 'G': case 'g': half[1] = 255; break;
-      case 'B': case 'b': half[2] = 255; break;
+      case 'N':
+      case 'n': half[0] = half[1] = half[2] = 0; break;
+      case 'W':
+      case 'w': half[0] = half[1] = half[2] = 255; break;
+      case 'R':
+      case 'r': half[0] = 255; break;
+      case 'G':
+      case 'g': half[1] = 255; break;
+      case 'B':
+      case 'b': half[2] = 255; break;
       case '/': half = dest->bytes + 4; break;
       case '+': dest->bytes[3] |= kColourBright; break;
-      case '*': dest->bytes[3] |= kColourBlink; dest->bytes[7] |= kColourBright; break;
-      case 'U': case 'u': dest->bytes[3] |= kColourUnderline; break;
+      case '*':
+        dest->bytes[3] |= kColourBlink;
+        dest->bytes[7] |= kColourBright;
+        break;
+      case 'U':
+      case 'u': dest->bytes[3] |= kColourUnderline; break;
       default: break;
     }
   }

@@ -20,8 +20,8 @@ enum : int {
 
 constexpr int kCursorHidden = 0;
 constexpr int kMaxLeftCol = 0x7FFF;  // nLeftCol is a 16-bit signed field
-constexpr int kTextColour = 1;   // `current`: aColor1 is the terminal's colour
-constexpr int kBlockColour = 0;  // `current`: aColor2 is
+constexpr int kTextColour = 1;       // `current`: aColor1 is the terminal's colour
+constexpr int kBlockColour = 0;      // `current`: aColor2 is
 
 // The window's size and the part of it that lies on the screen. Edges may be
 // anywhere in 16 bits, so all of this is int arithmetic.
@@ -54,12 +54,12 @@ Viewport viewportOf(const Memo& memo) {
 // Everything one painting pass shares between its rows.
 struct RowPass {
   Memo& memo;
-  const uint8_t* text;   // the locked text buffer
+  const uint8_t* text;  // the locked text buffer
   Viewport view;
-  bool block;            // a block is active
-  BlockRange range;      // its extent, when it is
-  uint8_t* row;          // buffer for the visible cells colBegin..colEnd-1
-  int current;           // kTextColour or kBlockColour
+  bool block;        // a block is active
+  BlockRange range;  // its extent, when it is
+  uint8_t* row;      // buffer for the visible cells colBegin..colEnd-1
+  int current;       // kTextColour or kBlockColour
 };
 
 bool isLastLine(const Memo& memo, uint32_t line) { return memo.pLineTable[line + 2] == kNoPos; }
@@ -96,7 +96,8 @@ void putRun(const RowPass& pass, const uint8_t* bytes, int count, int col) {
   int cell = col - pass.memo.nLeftCol;
   int from = std::max(cell, pass.view.colBegin);
   int to = std::min(cell + count, pass.view.colEnd);
-  if (from < to) std::copy(bytes + (from - cell), bytes + (to - cell), pass.row + (from - pass.view.colBegin));
+  if (from < to)
+    std::copy(bytes + (from - cell), bytes + (to - cell), pass.row + (from - pass.view.colBegin));
 }
 
 // Fills the row buffer with what line shows and records the block's start and

@@ -27,8 +27,8 @@ uint16_t insertByHalves(Memo& memo, uint8_t* text, const uint8_t* norm, uint16_t
   uint16_t done = 0;
   uint16_t half = count;
   do {
-    uint16_t chunk = std::min<uint16_t>(static_cast<uint16_t>(half - half / 2),
-                                         static_cast<uint16_t>(count - done));
+    uint16_t chunk =
+        std::min<uint16_t>(static_cast<uint16_t>(half - half / 2), static_cast<uint16_t>(count - done));
     while (chunk > 0 && done + chunk < count && norm[done + chunk] == kLF) --chunk;
     if (chunk == 0) break;
     followInsertion(memo, chunk);
@@ -49,8 +49,7 @@ uint16_t insertByHalves(Memo& memo, uint8_t* text, const uint8_t* norm, uint16_t
 // Inserts the first count bytes of the normalised string at the cursor (the
 // buffer has room for them). When they need too many lines they are taken
 // back and the fallback works from a normalised copy of them.
-uint16_t insertNormalised(Memo& memo, uint8_t* text, const uint8_t* source, uint32_t length,
-                          uint16_t count) {
+uint16_t insertNormalised(Memo& memo, uint8_t* text, const uint8_t* source, uint32_t length, uint16_t count) {
   followInsertion(memo, count);
   spliceText(memo, 0, count, text, nullptr, memo.nCursorPos);
   normCopy(text, source, length, memo.nCursorPos, count);

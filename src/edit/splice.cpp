@@ -17,11 +17,11 @@ constexpr uint16_t kLocalCopy = 256;  // removed bytes kept on the stack up to t
 // Cursor, window row and marks as they stand, to put back when the line
 // limit takes an edit back.
 struct MarkSnapshot {
-  uint16_t cursor;                          // nCursorPos
-  int16_t winRow;                           // nWinRow
-  uint16_t bookmarks[kBookmarkCount];       // aBookmarks
-  uint16_t anchorPos[kAnchorCount];         // aAnchorPos
-  int16_t anchorType[kAnchorCount];         // aAnchorType
+  uint16_t cursor;                     // nCursorPos
+  int16_t winRow;                      // nWinRow
+  uint16_t bookmarks[kBookmarkCount];  // aBookmarks
+  uint16_t anchorPos[kAnchorCount];    // aAnchorPos
+  int16_t anchorType[kAnchorCount];    // aAnchorType
 };
 
 MarkSnapshot takeSnapshot(const Memo& memo) {
@@ -62,8 +62,8 @@ uint16_t lineHolding(const Memo& memo, uint16_t pos) {
 
 }  // namespace
 
-uint16_t spliceText(Memo& memo, uint16_t nDelete, uint16_t nInsert, uint8_t* text,
-                    const uint8_t* source, uint16_t pos) {
+uint16_t spliceText(Memo& memo, uint16_t nDelete, uint16_t nInsert, uint8_t* text, const uint8_t* source,
+                    uint16_t pos) {
   if (nDelete > 0) {
     if (nDelete > memo.nTextLen) nDelete = memo.nTextLen;
     if (static_cast<uint32_t>(pos) + nDelete > memo.nTextLen) hostInternalError(kFaultDeleteRange);

@@ -11,8 +11,8 @@
 // then opens nInsert bytes there (cut to the free room) and copies them from
 // source unless it is null. Sets lChanged; returns |removed - inserted|. A
 // stretch outside the text (16156) or a point past its end (16157) ends the program.
-uint16_t spliceText(Memo& memo, uint16_t nDelete, uint16_t nInsert, uint8_t* text,
-                    const uint8_t* source, uint16_t pos);
+uint16_t spliceText(Memo& memo, uint16_t nDelete, uint16_t nInsert, uint8_t* text, const uint8_t* source,
+                    uint16_t pos);
 
 // Moves the bookmarks that lie after the cursor by delta; when delta is
 // negative none moves to before the cursor. Bookmarks at the cursor stay.

@@ -6,9 +6,9 @@
 
 namespace {
 
-Memo* aMemoTable[kHandleSlots];       // every slot empty at load
+Memo* aMemoTable[kHandleSlots];  // every slot empty at load
 int16_t nLastError = 0;
-char cLastErrorOp[kOpNameLength + 1]; // "" at load
+char cLastErrorOp[kOpNameLength + 1];  // "" at load
 const char* cCurrentOp = "";
 
 struct ErrorText {
@@ -29,12 +29,24 @@ bool patternAccepts(const char* begin, const char* end, unsigned t) {
   unsigned plain = t & ~kHostByRef;
   for (const char* p = begin; p < end; ++p) {
     switch (*p) {
-      case 'C': if (t & kHostCharacter) return true; break;
-      case 'N': if (t & kHostNumeric) return true; break;
-      case 'L': if (t & kHostLogical) return true; break;
-      case 'D': if (t & kHostDate) return true; break;
-      case 'A': if (t & kHostArray) return true; break;
-      case '.': if (plain == 0) return true; break;
+      case 'C':
+        if (t & kHostCharacter) return true;
+        break;
+      case 'N':
+        if (t & kHostNumeric) return true;
+        break;
+      case 'L':
+        if (t & kHostLogical) return true;
+        break;
+      case 'D':
+        if (t & kHostDate) return true;
+        break;
+      case 'A':
+        if (t & kHostArray) return true;
+        break;
+      case '.':
+        if (plain == 0) return true;
+        break;
       case '?': return true;
       default: break;
     }

@@ -39,8 +39,8 @@ Memo* handleLookup(int handle);
 // Raises a host error of subsystem "Qadrel" (severity 2) and records it as the
 // last error; returns after the application's handler has run.
 void raiseError(int code, const char* opName);
-int16_t lastErrorCode();       // code of the most recent error; 0 before any
-const char* lastErrorOp();     // operation name of the most recent error; "" before any
+int16_t lastErrorCode();    // code of the most recent error; 0 before any
+const char* lastErrorOp();  // operation name of the most recent error; "" before any
 
 // Host operations QDERRCODE and QDERROP: the last error's code and operation name.
 void qdErrCode();
@@ -48,17 +48,17 @@ void qdErrOp();
 
 // How the frame prepares a call before the operation's entry runs.
 enum class FrameKind : uint8_t {
-  kMemo,     // template check, then argument 1 names the memo
-  kArgsOnly, // template check only
-  kNone,     // no check at all
+  kMemo,      // template check, then argument 1 names the memo
+  kArgsOnly,  // template check only
+  kNone,      // no check at all
 };
 
 struct HostOperation {
-  const char* symbol;          // host symbol, upper case, at most 10 characters
-  const char* pattern;         // argument template
-  FrameKind kind;              // what the frame checks before the entry
-  void (*memoEntry)(Memo&);    // entry for kMemo
-  void (*plainEntry)();        // entry for kArgsOnly and kNone
+  const char* symbol;        // host symbol, upper case, at most 10 characters
+  const char* pattern;       // argument template
+  FrameKind kind;            // what the frame checks before the entry
+  void (*memoEntry)(Memo&);  // entry for kMemo
+  void (*plainEntry)();      // entry for kArgsOnly and kNone
 };
 
 // Every operation the library registers with the host.

@@ -25,13 +25,13 @@ enum : unsigned {
 };
 
 // Arguments of the current call, numbered from 1.
-int hostArgCount();                  // number of arguments passed
-unsigned hostArgType(int n);         // type bits; 0 when absent or NIL
-int16_t hostArgInt(int n);           // truncated toward 0, saturated to 16 bits; 0 unless numeric
-int32_t hostArgLong(int n);          // truncated toward 0, saturated to 32 bits; 0 unless numeric
-const uint8_t* hostArgString(int n); // the string's bytes for the whole call; null unless a string
-uint32_t hostArgLength(int n);       // the string's length in bytes; 0 unless a string
-int hostArgLogical(int n);           // non-zero for true; read after hostArgType showed a logical
+int hostArgCount();                   // number of arguments passed
+unsigned hostArgType(int n);          // type bits; 0 when absent or NIL
+int16_t hostArgInt(int n);            // truncated toward 0, saturated to 16 bits; 0 unless numeric
+int32_t hostArgLong(int n);           // truncated toward 0, saturated to 32 bits; 0 unless numeric
+const uint8_t* hostArgString(int n);  // the string's bytes for the whole call; null unless a string
+uint32_t hostArgLength(int n);        // the string's length in bytes; 0 unless a string
+int hostArgLogical(int n);            // non-zero for true; read after hostArgType showed a logical
 
 // Result of the current call; the host sees NIL until one of these is called.
 void hostReturnInt(int16_t value);
@@ -76,6 +76,6 @@ void hostErrorRelease(HostError* error);
 [[noreturn]] void hostInternalError(int number);  // reports the number and ends the program
 
 // Platform services.
-uint32_t hostMouseVector();           // the mouse interrupt vector as segment:offset; 0 without a driver
-void hostMouseCall(int function);     // mouse driver function: 1 shows, 2 hides the pointer
-uint8_t hostShiftFlags();             // keyboard flags: bit 0 right Shift, 1 left Shift, 2 Ctrl, 3 Alt
+uint32_t hostMouseVector();        // the mouse interrupt vector as segment:offset; 0 without a driver
+void hostMouseCall(int function);  // mouse driver function: 1 shows, 2 hides the pointer
+uint8_t hostShiftFlags();          // keyboard flags: bit 0 right Shift, 1 left Shift, 2 Ctrl, 3 Alt

@@ -76,14 +76,9 @@ void blockRange(const Memo& memo, BlockRange& range, const uint8_t* /*text*/) {
   range.end = anchor < cursor ? cursor : anchor;
   switch (memo.aAnchorType[0]) {
     case kBlockInclusive:
-    case kBlockReplaceIncl:
-      range.end = static_cast<uint16_t>(range.end + 1);
-      break;
-    case kBlockLines:
-      widenToLines(memo, range);
-      break;
-    default:
-      break;
+    case kBlockReplaceIncl: range.end = static_cast<uint16_t>(range.end + 1); break;
+    case kBlockLines: widenToLines(memo, range); break;
+    default: break;
   }
 }
 
@@ -91,17 +86,14 @@ uint16_t rangeLength(const Memo& memo, const BlockRange& range) {
   uint16_t span = static_cast<uint16_t>(range.end - range.start);
   switch (memo.aAnchorType[0]) {
     case kBlockPlain:
-    case kBlockReplace:
-      return span;
+    case kBlockReplace: return span;
     case kBlockInclusive:
     case kBlockReplaceIncl: {
       bool pastEnd = memo.nCursorPos == memo.nTextLen || memo.aAnchorPos[0] == memo.nTextLen;
       return pastEnd ? static_cast<uint16_t>(span - 1) : span;
     }
-    case kBlockLines:
-      return range.end == memo.nTextLen ? span : static_cast<uint16_t>(span + 1);
-    default:
-      return 0;
+    case kBlockLines: return range.end == memo.nTextLen ? span : static_cast<uint16_t>(span + 1);
+    default: return 0;
   }
 }
 

@@ -7,11 +7,11 @@ struct Memo;
 
 // Block types of an anchor.
 enum : int16_t {
-  kBlockPlain = 0,         // earlier to later position, the later byte excluded
-  kBlockInclusive = 1,     // as plain, the later byte included
-  kBlockReplace = 2,       // as plain; typing replaces it
-  kBlockReplaceIncl = 3,   // as inclusive; typing replaces it
-  kBlockLines = 4,         // whole lines
+  kBlockPlain = 0,        // earlier to later position, the later byte excluded
+  kBlockInclusive = 1,    // as plain, the later byte included
+  kBlockReplace = 2,      // as plain; typing replaces it
+  kBlockReplaceIncl = 3,  // as inclusive; typing replaces it
+  kBlockLines = 4,        // whole lines
   kBlockTypeMax = 4,
 };
 

@@ -73,7 +73,8 @@ std::string checkTableShape(const Memo& memo, uint32_t& lines) {
   uint32_t end = 1;
   while (table[end] != kNoPos) ++end;
   if (table[end - 1] != memo.nTextLen)
-    return "last entry " + num(end - 1) + " is " + num(table[end - 1]) + ", not nTextLen " + num(memo.nTextLen);
+    return "last entry " + num(end - 1) + " is " + num(table[end - 1]) + ", not nTextLen " +
+           num(memo.nTextLen);
   for (uint32_t i = 1; i < end; ++i)
     if (table[i] < table[i - 1]) return "entry " + num(i) + " below entry " + num(i - 1);
   for (uint32_t i = end; i < size; ++i)
@@ -101,7 +102,8 @@ std::string checkLayout(const Memo& memo, const uint8_t* text) {
 std::string checkCursorLine(const Memo& memo, uint32_t lines) {
   const uint32_t line = static_cast<uint32_t>(memo.nTopLine) + memo.nWinRow;
   if (memo.nWinRow < 0 || line >= lines)
-    return "cursor line " + num(memo.nTopLine) + " + " + num(memo.nWinRow) + " outside " + num(lines) + " lines";
+    return "cursor line " + num(memo.nTopLine) + " + " + num(memo.nWinRow) + " outside " + num(lines) +
+           " lines";
   const uint16_t* table = memo.pLineTable;
   const uint16_t cursor = memo.nCursorPos;
   const bool onLine = table[line] <= cursor && cursor < table[line + 1];

@@ -14,7 +14,7 @@ constexpr uint32_t kResumeBack = 1;
 constexpr uint32_t kNeverInStep = 0xFFFFFFFFu;  // sync position of a full layout
 constexpr uint32_t kNoSync = 0xFFFFFFFFu;       // syncTail found no old entry to follow
 constexpr uint32_t kKeptOld = 512;              // old entries a layout keeps as it overwrites them
-constexpr int16_t kWidestWrap = 0x7FFF;          // wrap width that no text needs more lines at
+constexpr int16_t kWidestWrap = 0x7FFF;         // wrap width that no text needs more lines at
 
 // Where one line ends: the next line's start, or the text end for the last line.
 struct LineBreak {
@@ -69,8 +69,10 @@ uint32_t firstEntryAtOrAfter(const uint16_t* table, uint32_t from, uint32_t size
   uint32_t hi = size;
   while (lo < hi) {
     const uint32_t mid = lo + (hi - lo) / 2;
-    if (table[mid] < pos) lo = mid + 1;
-    else hi = mid;
+    if (table[mid] < pos)
+      lo = mid + 1;
+    else
+      hi = mid;
   }
   return lo;
 }
@@ -78,7 +80,7 @@ uint32_t firstEntryAtOrAfter(const uint16_t* table, uint32_t from, uint32_t size
 // The old entries a layout has overwritten, the last kKeptOld of them: old
 // entry i is kept[i % kKeptOld], for first <= i below the next entry to fill.
 struct OldEntries {
-  uint32_t first;              // the first entry the layout fills
+  uint32_t first;  // the first entry the layout fills
   uint16_t kept[kKeptOld];
 };
 
@@ -97,7 +99,8 @@ uint32_t pullTail(uint16_t* table, uint32_t size, uint32_t n, uint32_t d, int32_
 // and the old entries from n - d on, moved by delta, are the rest of the table,
 // as far as it reaches. Returns the valid entry count (size when the rest does
 // not fit).
-uint32_t pushTail(uint16_t* table, uint32_t size, uint32_t n, uint32_t d, int32_t delta, const OldEntries& old) {
+uint32_t pushTail(uint16_t* table, uint32_t size, uint32_t n, uint32_t d, int32_t delta,
+                  const OldEntries& old) {
   uint32_t keptValid = 0;  // old entries n - d ... that are lines; all d of them unless the old table ended
   while (keptValid < d && old.kept[(n - d + keptValid) % kKeptOld] != kNoPos) ++keptValid;
   uint32_t end = n;
@@ -127,8 +130,10 @@ uint32_t syncTail(uint16_t* table, uint32_t size, uint32_t n, uint32_t next, int
   uint32_t hi = n;
   while (lo < hi) {  // the kept entries rise with their index
     const uint32_t mid = lo + (hi - lo) / 2;
-    if (old.kept[mid % kKeptOld] < target) lo = mid + 1;
-    else hi = mid;
+    if (old.kept[mid % kKeptOld] < target)
+      lo = mid + 1;
+    else
+      hi = mid;
   }
   if (lo < n && old.kept[lo % kKeptOld] == target) return pushTail(table, size, n, n - lo, delta, old);
   return kNoSync;
@@ -224,8 +229,7 @@ uint32_t layout(Memo& memo, const uint8_t* text, int32_t delta) {
   }
   const uint32_t size = memo.nMaxLines + 2u;
   const uint32_t cursor = memo.nCursorPos < memo.nTextLen ? memo.nCursorPos : memo.nTextLen;
-  const uint32_t editLow =
-      delta > 0 ? (cursor > static_cast<uint32_t>(delta) ? cursor - delta : 0) : cursor;
+  const uint32_t editLow = delta > 0 ? (cursor > static_cast<uint32_t>(delta) ? cursor - delta : 0) : cursor;
   const uint32_t syncFrom = delta > 0 ? cursor + delta : cursor;
   // Entries before `below` are line starts before editLow; t is below - 1.
   const uint32_t below = firstEntryAtOrAfter(table, 0, size, editLow);
@@ -241,8 +245,10 @@ uint32_t layout(Memo& memo, const uint8_t* text, int32_t delta) {
 // empty lines.
 void cutToMaxLines(Memo& memo, const uint8_t* text) {
   uint16_t end = memo.pLineTable[memo.nMaxLines];
-  if (end >= 2 && text[end - 1] == kLF) end = static_cast<uint16_t>(end - 2);
-  else if (end >= 1 && text[end - 1] == kCR) end = static_cast<uint16_t>(end - 1);
+  if (end >= 2 && text[end - 1] == kLF)
+    end = static_cast<uint16_t>(end - 2);
+  else if (end >= 1 && text[end - 1] == kCR)
+    end = static_cast<uint16_t>(end - 1);
   memo.nTextLen = end;
   layout(memo, text, 0);
 }

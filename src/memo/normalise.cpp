@@ -33,8 +33,7 @@ NormStep normStep(const uint8_t* source, uint32_t length, uint32_t i) {
     case kCR:
       if (lfFollows) return {{kCR, 0}, 1, 1};
       return {{kCR, kLF}, 2, 1};
-    default:
-      return {{byte, 0}, 1, 1};
+    default: return {{byte, 0}, 1, 1};
   }
 }
 
@@ -58,7 +57,8 @@ uint32_t plainRunEnd(const uint8_t* source, uint32_t i, uint32_t limit) {
   for (; i + sizeof(uint64_t) <= limit; i += sizeof(uint64_t)) {
     uint64_t word;
     std::memcpy(&word, source + i, sizeof word);
-    if (holdsByte(word, kOnes * kCR) || holdsByte(word, kOnes * kLF) || holdsByte(word, kOnes * kSoftCR)) break;
+    if (holdsByte(word, kOnes * kCR) || holdsByte(word, kOnes * kLF) || holdsByte(word, kOnes * kSoftCR))
+      break;
   }
   while (i < limit && plainByte(source[i])) ++i;
   return i;
@@ -80,8 +80,7 @@ uint32_t normLength(const uint8_t* source, uint32_t length) {
   return total;
 }
 
-void normCopy(uint8_t* target, const uint8_t* source, uint32_t length, uint32_t offset,
-              uint32_t count) {
+void normCopy(uint8_t* target, const uint8_t* source, uint32_t length, uint32_t offset, uint32_t count) {
   uint8_t* out = target + offset;
   uint32_t written = 0;
   for (uint32_t i = 0; i < length && written < count;) {

@@ -12,5 +12,4 @@ uint32_t normLength(const uint8_t* source, uint32_t length);
 // offset on, stopping after exactly count bytes (count <= normLength). A count
 // that ends inside a produced CR LF writes only the CR. Never reads past the
 // source nor writes past offset + count.
-void normCopy(uint8_t* target, const uint8_t* source, uint32_t length, uint32_t offset,
-              uint32_t count);
+void normCopy(uint8_t* target, const uint8_t* source, uint32_t length, uint32_t offset, uint32_t count);

@@ -12,9 +12,7 @@ namespace {
 constexpr int16_t kDefaultCount = 1;
 
 // The count of argument 2, or kDefaultCount when it is absent or NIL.
-int16_t countArg() {
-  return (hostArgType(2) & kHostNumeric) ? hostArgInt(2) : kDefaultCount;
-}
+int16_t countArg() { return (hostArgType(2) & kHostNumeric) ? hostArgInt(2) : kDefaultCount; }
 
 const uint8_t* lockText(const Memo& memo) { return static_cast<const uint8_t*>(vmLock(memo.hText)); }
 
@@ -70,7 +68,8 @@ uint16_t clickOffset(const Memo& memo, const uint8_t* text, int16_t k, int16_t c
 // A click below the text or outside the window: the end of the text, or its
 // last byte when the buffer is full.
 uint16_t pastTextOffset(const Memo& memo, const uint8_t* text) {
-  const uint16_t pos = memo.nTextLen < memo.nBuffSize ? memo.nTextLen : static_cast<uint16_t>(memo.nTextLen - 1);
+  const uint16_t pos =
+      memo.nTextLen < memo.nBuffSize ? memo.nTextLen : static_cast<uint16_t>(memo.nTextLen - 1);
   return offLineFeed(memo, text, pos);
 }
 

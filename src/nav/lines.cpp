@@ -10,9 +10,7 @@ namespace {
 constexpr int16_t kDefaultCount = 1;
 
 // The count of argument 2, or kDefaultCount when it is absent or NIL.
-int16_t countArg() {
-  return (hostArgType(2) & kHostNumeric) ? hostArgInt(2) : kDefaultCount;
-}
+int16_t countArg() { return (hostArgType(2) & kHostNumeric) ? hostArgInt(2) : kDefaultCount; }
 
 // When the window is panned and the tracker still holds the window
 // column its last update stored, that column becomes a text column.

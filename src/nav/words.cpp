@@ -10,12 +10,13 @@
 
 namespace {
 
-constexpr int kDelimStore = 33;      // bytes the delimiter set can hold
+constexpr int kDelimStore = 33;        // bytes the delimiter set can hold
 constexpr uint32_t kDelimArgMax = 32;  // longest string qdSetWordDelim takes
 
 // The library-wide word-delimiter set; only the first gDelimCount bytes count.
 // Starts as blank , . ? ! ( ) [ ] { } ; : CR LF TAB.
-uint8_t gDelims[kDelimStore] = {' ', ',', '.', '?', '!', '(', ')', '[', ']', '{', '}', ';', ':', kCR, kLF, kTab};
+uint8_t gDelims[kDelimStore] = {' ', ',', '.', '?', '!', '(', ')', '[',
+                                ']', '{', '}', ';', ':', kCR, kLF, kTab};
 int16_t gDelimCount = 16;
 
 // The text as word motion sees it: the byte at pos is a delimiter. The end of

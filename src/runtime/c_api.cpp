@@ -85,7 +85,8 @@ qadrel_value* qadrel_nil(void) {
 }
 
 qadrel_value* qadrel_character(const char* bytes, size_t length) {
-  return make([=] { return Value::character(length == 0 ? std::string_view() : std::string_view(bytes, length)); });
+  return make(
+      [=] { return Value::character(length == 0 ? std::string_view() : std::string_view(bytes, length)); });
 }
 
 qadrel_value* qadrel_numeric(double number) {
@@ -155,15 +156,17 @@ void qadrel_set_error_handler(qadrel_error_handler handler, void* user_data) {
     qadrel::setErrorHandler({});
     return;
   }
-  guarded([=] { qadrel::setErrorHandler([handler, user_data](const qadrel::ErrorInfo& info) {
-    qadrel_error error;
-    error.operation = info.operation.c_str();
-    error.sub_code = info.subCode;
-    error.severity = info.severity;
-    error.sub_system = info.subSystem.c_str();
-    error.description = info.description.c_str();
-    handler(&error, user_data);
-  }); });
+  guarded([=] {
+    qadrel::setErrorHandler([handler, user_data](const qadrel::ErrorInfo& info) {
+      qadrel_error error;
+      error.operation = info.operation.c_str();
+      error.sub_code = info.subCode;
+      error.severity = info.severity;
+      error.sub_system = info.subSystem.c_str();
+      error.description = info.description.c_str();
+      handler(&error, user_data);
+    });
+  });
 }
 
 int qadrel_screen_rows(void) { return qadrel::screenRows(); }

@@ -80,9 +80,7 @@ std::string symbolOf(std::string_view name) {
   return symbol;
 }
 
-bool isOperation(std::string_view name) {
-  return findOperation(symbolOf(name).c_str()) != nullptr;
-}
+bool isOperation(std::string_view name) { return findOperation(symbolOf(name).c_str()) != nullptr; }
 
 Value call(std::string_view name, std::vector<Value> args) {
   std::string symbol = symbolOf(name);

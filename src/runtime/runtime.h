@@ -27,10 +27,10 @@ void traceStart();
 std::vector<std::string> traceStop();  // the entries since traceStart; tracing ends
 
 // Memory bookkeeping.
-size_t liveAllocations();              // hostAlloc blocks not yet freed
-size_t liveSegments();                 // vmAlloc segments not yet freed
-int totalLocks();                      // open locks over all segments
-void vmSetLimit(size_t bytes);         // vmAlloc answers 0 beyond this many live bytes
+size_t liveAllocations();       // hostAlloc blocks not yet freed
+size_t liveSegments();          // vmAlloc segments not yet freed
+int totalLocks();               // open locks over all segments
+void vmSetLimit(size_t bytes);  // vmAlloc answers 0 beyond this many live bytes
 constexpr size_t kNoVmLimit = SIZE_MAX;
 
 // Runs op in a fresh host-call frame with args, as call() does for the
@@ -42,9 +42,9 @@ Value callOperation(const HostOperation& op, std::vector<Value> args);
 bool vmMovesSegments();
 
 // Screen and call state.
-int batchDepth();                      // open termBatchBegin calls
-int callDepth();                       // host calls in progress
-int mouseCalls(int function);          // hostMouseCall(function) calls so far
+int batchDepth();              // open termBatchBegin calls
+int callDepth();               // host calls in progress
+int mouseCalls(int function);  // hostMouseCall(function) calls so far
 
 // Runs before an unrecoverable internal error prints its message and ends
 // the program, so that a real terminal can be given back first; null for none.

@@ -24,10 +24,10 @@ struct Screen {
   int cursorRow = 0;
   int cursorCol = 0;
   int cursorShape = 1;
-  ColourPair colour{};              // the terminal's current colour
-  int batch = 0;                    // open batches
+  ColourPair colour{};  // the terminal's current colour
+  int batch = 0;        // open batches
   std::string setting = kDefaultSetting;
-  std::function<void()> present;    // called at the outermost batch end
+  std::function<void()> present;  // called at the outermost batch end
 };
 
 ColourPair firstPairOf(std::string_view setting) {
@@ -108,8 +108,8 @@ void termBatchEnd() {
 
 void termWriteAt(int row, int col, const uint8_t* bytes, size_t count) {
   if (qadrel::runtime::tracing()) {
-    qadrel::runtime::traceEvent("termWriteAt " + std::to_string(row) + " " + std::to_string(col) +
-                                " " + std::to_string(count));
+    qadrel::runtime::traceEvent("termWriteAt " + std::to_string(row) + " " + std::to_string(col) + " " +
+                                std::to_string(count));
   }
   writeCells(row, col, bytes, count, qadrel::runtime::fromPair(screen().colour));
 }

@@ -34,7 +34,7 @@ enum : size_t {
   kAtBuffSize = 26,
   kAtLineTable = 28,  // 4 bytes, written as zeros: an address of one program run
   kAtMaxLines = 32,
-  kAtText = 34,       // written as zero: a handle of one program run
+  kAtText = 34,  // written as zero: a handle of one program run
   kAtTextLen = 36,
   kAtChanged = 38,
   kAtInsert = 40,

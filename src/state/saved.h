@@ -13,28 +13,28 @@ constexpr size_t kStateSize = 166;  // length of a state image in bytes
 
 // The fields a restore takes from a state image, as read from it.
 struct SavedState {
-  int16_t nLeft;                       // window edges
+  int16_t nLeft;  // window edges
   int16_t nTop;
   int16_t nRight;
   int16_t nBottom;
-  int16_t nLineWidth;                  // wrap width; 0 means the window's
-  uint16_t nCursorPos;                 // cursor offset
-  int16_t nWinRow;                     // cursor row in the window
-  int16_t nWinCol;                     // cursor column in the window; also the new nWantCol
-  int16_t lKeepRow;                    // keep-row flag for the next scroll-into-view
-  int16_t nEofMark;                    // end-of-text mark
-  int16_t nCrMark;                     // hard line end mark
-  int16_t nTabFill;                    // tab mark
-  int16_t lInsert;                     // insert mode flag
-  int16_t nTabWidth;                   // tab stop width
-  uint16_t aBookmarks[kBookmarkCount]; // bookmark offsets; kNoPos = free
-  uint16_t nAnchorPos;                 // the top anchor's offset; kNoPos = no block
-  int16_t nAnchorType;                 // the top anchor's block type
-  uint16_t nTopLine;                   // first line shown
-  int16_t nPanCols;                    // horizontal pan step
-  int16_t nLeftCol;                    // first text column shown
-  ColourPair aColor1;                  // text colour
-  ColourPair aColor2;                  // block colour
+  int16_t nLineWidth;                   // wrap width; 0 means the window's
+  uint16_t nCursorPos;                  // cursor offset
+  int16_t nWinRow;                      // cursor row in the window
+  int16_t nWinCol;                      // cursor column in the window; also the new nWantCol
+  int16_t lKeepRow;                     // keep-row flag for the next scroll-into-view
+  int16_t nEofMark;                     // end-of-text mark
+  int16_t nCrMark;                      // hard line end mark
+  int16_t nTabFill;                     // tab mark
+  int16_t lInsert;                      // insert mode flag
+  int16_t nTabWidth;                    // tab stop width
+  uint16_t aBookmarks[kBookmarkCount];  // bookmark offsets; kNoPos = free
+  uint16_t nAnchorPos;                  // the top anchor's offset; kNoPos = no block
+  int16_t nAnchorType;                  // the top anchor's block type
+  uint16_t nTopLine;                    // first line shown
+  int16_t nPanCols;                     // horizontal pan step
+  int16_t nLeftCol;                     // first text column shown
+  ColourPair aColor1;                   // text colour
+  ColourPair aColor2;                   // block colour
 };
 
 // Writes the state image of memo into image (kStateSize bytes). The line

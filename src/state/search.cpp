@@ -40,8 +40,8 @@ struct Stretch {
 // Chooses the stretch for the search; false when it fails before any candidate
 // is tried (a forward search inside the block with the anchor not after the
 // cursor, or a block shorter than the pattern).
-bool chooseStretch(const Memo& memo, const uint8_t* text, uint16_t findLen, bool lForward,
-                   bool lInBlock, Stretch& out) {
+bool chooseStretch(const Memo& memo, const uint8_t* text, uint16_t findLen, bool lForward, bool lInBlock,
+                   Stretch& out) {
   if (lInBlock && memo.aAnchorPos[0] != kNoPos) {
     if (lForward && memo.aAnchorPos[0] <= memo.nCursorPos) return false;
     BlockRange range{};
@@ -66,8 +66,8 @@ bool chooseStretch(const Memo& memo, const uint8_t* text, uint16_t findLen, bool
 // conventions apart.
 typedef uint8_t Lanes16 __attribute__((vector_size(16)));
 typedef uint8_t Lanes32 __attribute__((vector_size(32)));
-constexpr int32_t kStep = 256;      // candidate positions tested at once, a run
-constexpr int32_t kWordStep = 64;   // positions of one word of bits
+constexpr int32_t kStep = 256;     // candidate positions tested at once, a run
+constexpr int32_t kWordStep = 64;  // positions of one word of bits
 constexpr int kRunWords = kStep / kWordStep;
 constexpr uint8_t kCaseBit = 0x20;  // the bit that tells a small letter from its capital
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -138,7 +138,8 @@ Probe makeProbe(const uint8_t* pattern, uint16_t findLen, bool lCase) {
 }
 
 bool passes(const uint8_t* at, const Probe& probe) {
-  return (at[probe.at[0]] | probe.mask[0]) == probe.key[0] && (at[probe.at[1]] | probe.mask[1]) == probe.key[1];
+  return (at[probe.at[0]] | probe.mask[0]) == probe.key[0] &&
+         (at[probe.at[1]] | probe.mask[1]) == probe.key[1];
 }
 
 // The probe's keys and masks spread over all lanes.
@@ -159,7 +160,8 @@ QADREL_LANE_INLINE void spread(const Probe& probe, LaneProbe<L>& lanes) {
 // All bits of a lane set where the position at + lane passes the probe; the
 // masks are applied only when kFold (a case-sensitive probe has none).
 template <typename L, bool kFold>
-QADREL_LANE_INLINE void passingLanes(const uint8_t* at, const Probe& probe, const LaneProbe<L>& lanes, L& out) {
+QADREL_LANE_INLINE void passingLanes(const uint8_t* at, const Probe& probe, const LaneProbe<L>& lanes,
+                                     L& out) {
   L one;
   L two;
   std::memcpy(&one, at + probe.at[0], sizeof one);
@@ -274,8 +276,9 @@ typedef char CharLanes32 __attribute__((vector_size(32)));  // the lanes as the 
 // findRunWith built for AVX2, where one instruction tests the hits and one
 // gathers a lane group's bits.
 template <bool kFold, bool kUp>
-__attribute__((target("avx2"))) bool findRunAvx2(const uint8_t* text, int32_t p, int32_t bound, const Probe& probe,
-                                                 const LaneProbe<Lanes32>& lanes, Run& run) {
+__attribute__((target("avx2"))) bool findRunAvx2(const uint8_t* text, int32_t p, int32_t bound,
+                                                 const Probe& probe, const LaneProbe<Lanes32>& lanes,
+                                                 Run& run) {
   constexpr int32_t kWidth = sizeof(Lanes32);
   Lanes32 hits;
   for (; kUp ? p + kStep - 1 <= bound : p >= bound; p += kUp ? kStep : -kStep) {
@@ -311,7 +314,7 @@ bool lForceBaseScan = false;  // searchForceBaseScan's setting
 // The probe spread for whichever build of the run finder runs.
 struct RunFinder {
   Probe probe;
-  bool avx2;                     // the AVX2 build runs
+  bool avx2;  // the AVX2 build runs
   LaneProbe<Lanes16> lanes16;
   LaneProbe<Lanes32> lanes32;
 };
@@ -366,7 +369,8 @@ int32_t scanDownWith(const uint8_t* text, int32_t p, int32_t s, const uint8_t* p
   constexpr int kTopBit = kWordStep - 1;
   const RunFinder finder = makeRunFinder(probe);
   Run run;
-  for (int32_t low = p - (kStep - 1); findRun<kFold, false>(text, low, s, finder, run); low = run.start - kStep) {
+  for (int32_t low = p - (kStep - 1); findRun<kFold, false>(text, low, s, finder, run);
+       low = run.start - kStep) {
     for (int w = kRunWords - 1; w >= 0; --w) {
       for (uint64_t bits = run.bits[w]; bits != 0;) {
         const int bit = kTopBit - std::countl_zero(bits);
@@ -396,8 +400,8 @@ int32_t scanDown(const uint8_t* text, int32_t p, int32_t s, const uint8_t* patte
 
 // The first candidate position p of the stretch, in the scan's order, whose
 // findLen bytes match the pattern; -1 when none does.
-int32_t scanStretch(const uint8_t* text, const uint8_t* pattern, uint16_t findLen, bool lForward,
-                    bool lCase, const Stretch& stretch) {
+int32_t scanStretch(const uint8_t* text, const uint8_t* pattern, uint16_t findLen, bool lForward, bool lCase,
+                    const Stretch& stretch) {
   const int32_t last = stretch.e - findLen;  // the highest p whose match stays in the stretch
   const Probe probe = makeProbe(pattern, findLen, lCase);
   if (lForward) return scanUp(text, std::max(stretch.first, stretch.s), last, pattern, findLen, lCase, probe);
@@ -435,8 +439,7 @@ int16_t searchText(Memo& memo, const uint8_t* pattern, uint16_t findLen, bool lF
                    bool lInBlock) {
   const uint8_t* text = static_cast<const uint8_t*>(vmLock(memo.hText));
   int16_t found = 0;
-  bool tooShort = findLen == 0 || memo.nTextLen < 2 ||
-                  (!lForward && memo.nCursorPos < findLen) ||
+  bool tooShort = findLen == 0 || memo.nTextLen < 2 || (!lForward && memo.nCursorPos < findLen) ||
                   (lForward && static_cast<int32_t>(memo.nCursorPos) + findLen > memo.nTextLen);
   Stretch stretch{};
   if (!tooShort && chooseStretch(memo, text, findLen, lForward, lInBlock, stretch)) {
@@ -457,8 +460,8 @@ void qdSearch(Memo& memo) {
   bool lForward = logicalArg(kArgForward, true);
   bool lCase = logicalArg(kArgCase, true);
   bool lInBlock = logicalArg(kArgInBlock, false);
-  int16_t found = searchText(memo, hostArgString(kArgPattern), static_cast<uint16_t>(length), lForward,
-                             lCase, lInBlock);
+  int16_t found =
+      searchText(memo, hostArgString(kArgPattern), static_cast<uint16_t>(length), lForward, lCase, lInBlock);
   hostReturnLogical(found);
   trackerUpdate(memo);
 }

@@ -90,7 +90,8 @@ struct PageName {
   CodePage page;
   const char* name;
 };
-constexpr PageName kPageNames[] = {{CodePage::k437, "437"}, {CodePage::k850, "850"}, {CodePage::k1252, "1252"}};
+constexpr PageName kPageNames[] = {
+    {CodePage::k437, "437"}, {CodePage::k850, "850"}, {CodePage::k1252, "1252"}};
 
 const HighHalf& highHalf(CodePage page) {
   switch (page) {

@@ -12,8 +12,8 @@ namespace qadrel::term {
 
 enum class CodePage : uint8_t { k437, k850, k1252 };
 
-constexpr uint32_t kNoChar = 0xFFFFFFFF;      // a byte or character with no counterpart
-constexpr uint32_t kReplacementGlyph = 0xFFFD; // drawn for a byte the page leaves undefined
+constexpr uint32_t kNoChar = 0xFFFFFFFF;        // a byte or character with no counterpart
+constexpr uint32_t kReplacementGlyph = 0xFFFD;  // drawn for a byte the page leaves undefined
 
 // The code page named by text ("437", "850", "1252", also with a "cp" prefix); false for any other.
 bool parseCodePage(std::string_view text, CodePage& page);

@@ -19,9 +19,9 @@ constexpr int kParamLimit = 100000;  // a parameter is capped here while it is r
 // The parts of a CSI or SS3 sequence: numeric parameters and the final byte.
 struct Sequence {
   std::array<int, kMaxParams> params{};
-  int count = 0;     // parameters seen (an empty one counts, as 0)
+  int count = 0;  // parameters seen (an empty one counts, as 0)
   char final = 0;
-  size_t length = 0; // bytes of the whole sequence, ESC included
+  size_t length = 0;  // bytes of the whole sequence, ESC included
 };
 
 enum class Scan { kDone, kIncomplete, kBad };
@@ -105,15 +105,26 @@ bool cursorKey(char final, uint8_t mods, TermKey& key) {
 // The keys of "ESC [ n ~": editing keys and function keys by number.
 TermKey tildeKey(int n, uint8_t mods) {
   switch (n) {
-    case 1: case 7: return named(Key::kHome, mods);
+    case 1:
+    case 7: return named(Key::kHome, mods);
     case 2: return named(Key::kIns, mods);
     case 3: return named(Key::kDel, mods);
-    case 4: case 8: return named(Key::kEnd, mods);
+    case 4:
+    case 8: return named(Key::kEnd, mods);
     case 5: return named(Key::kPgUp, mods);
     case 6: return named(Key::kPgDn, mods);
-    case 11: case 12: case 13: case 14: case 15: return function(n - 10, mods);
-    case 17: case 18: case 19: case 20: case 21: return function(n - 11, mods);
-    case 23: case 24: return function(n - 12, mods);
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15: return function(n - 10, mods);
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21: return function(n - 11, mods);
+    case 23:
+    case 24: return function(n - 12, mods);
     default: return named(Key::kNone, 0);
   }
 }
@@ -125,7 +136,8 @@ TermKey codedKey(int code, uint8_t mods) {
     case kTabByte: return named(Key::kTab, mods);
     case kReturnByte: return named(Key::kEnter, mods);
     case kEscByte: return named(Key::kEsc, mods);
-    case kDelByte: case 8: return named(Key::kBackspace, mods);
+    case kDelByte:
+    case 8: return named(Key::kBackspace, mods);
     default: return code > 0 ? character(static_cast<uint32_t>(code), mods) : named(Key::kNone, 0);
   }
 }

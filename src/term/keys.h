@@ -14,8 +14,20 @@ namespace qadrel::term {
 enum class Key : uint8_t {
   kNone,  // bytes that make no key (an unknown sequence, a stray byte)
   kChar,  // a character: TermKey::ch; Ctrl-letters arrive as the letter with kModCtrl
-  kUp, kDown, kLeft, kRight, kHome, kEnd, kPgUp, kPgDn,
-  kIns, kDel, kBackspace, kTab, kEnter, kEsc,
+  kUp,
+  kDown,
+  kLeft,
+  kRight,
+  kHome,
+  kEnd,
+  kPgUp,
+  kPgDn,
+  kIns,
+  kDel,
+  kBackspace,
+  kTab,
+  kEnter,
+  kEsc,
   kFunction,  // F1 to F12: TermKey::fn
   kMouse,     // TermKey::mouse, row, col
 };
@@ -31,13 +43,13 @@ enum class Mouse : uint8_t { kPress, kRelease, kMove, kWheelUp, kWheelDown };
 
 struct TermKey {
   Key key = Key::kNone;
-  uint8_t mods = 0;           // kMod* bits
-  uint32_t ch = 0;            // kChar: the Unicode character
-  int fn = 0;                 // kFunction: 1 to 12
+  uint8_t mods = 0;             // kMod* bits
+  uint32_t ch = 0;              // kChar: the Unicode character
+  int fn = 0;                   // kFunction: 1 to 12
   Mouse mouse = Mouse::kPress;  // kMouse: what happened
-  int button = 0;             // kMouse: 0 left, 1 middle, 2 right
-  int row = 0;                // kMouse: screen row, from 0
-  int col = 0;                // kMouse: screen column, from 0
+  int button = 0;               // kMouse: 0 left, 1 middle, 2 right
+  int row = 0;                  // kMouse: screen row, from 0
+  int col = 0;                  // kMouse: screen column, from 0
 };
 
 // Decodes the first key in bytes into key and returns how many bytes it took.
@@ -96,7 +108,7 @@ enum : int {
   kInkeyLeftUp = 1003,
   kInkeyRightDown = 1004,
   kInkeyRightUp = 1005,
-  kInkeyWheelUp = 1014,    // the wheel turned away from the user
+  kInkeyWheelUp = 1014,  // the wheel turned away from the user
   kInkeyWheelDown = 1015,
 };
 

@@ -44,7 +44,7 @@ namespace {
 
 constexpr int kSequenceWaitMs = 50;  // how long the rest of an escape sequence may take to arrive
 constexpr size_t kReadChunk = 512;
-constexpr size_t kResetMax = 256;    // room for the sequence that restores the terminal
+constexpr size_t kResetMax = 256;  // room for the sequence that restores the terminal
 constexpr int kBasicColours = 8;
 constexpr int kBrightColours = 16;
 constexpr int kExitSignalBase = 128;
@@ -54,16 +54,16 @@ constexpr int kStyleBlock = 1;
 constexpr int kStyleUnderline = 3;
 constexpr int kStyleBar = 5;
 
-constexpr const char* kMouseOn = "\033[?1000h\033[?1006h";   // button events, SGR coordinates
+constexpr const char* kMouseOn = "\033[?1000h\033[?1006h";  // button events, SGR coordinates
 constexpr const char* kMouseOff = "\033[?1006l\033[?1000l";
 
 // What the signal handlers may touch: plain data only.
 volatile sig_atomic_t gResized = 0;
 volatile sig_atomic_t gTerminate = 0;
-int gWake[2] = {-1, -1};          // self-pipe that wakes the key wait on a signal
-struct termios gOriginal;         // the terminal's modes before it was taken over
+int gWake[2] = {-1, -1};   // self-pipe that wakes the key wait on a signal
+struct termios gOriginal;  // the terminal's modes before it was taken over
 bool gHaveOriginal = false;
-char gReset[kResetMax];           // restores the terminal's output state
+char gReset[kResetMax];  // restores the terminal's output state
 size_t gResetLength = 0;
 
 constexpr int kCaughtSignals[] = {SIGWINCH, SIGHUP, SIGTERM, SIGINT, SIGQUIT};
@@ -73,19 +73,19 @@ struct Presenter {
   bool open = false;
   TerminalOptions options;
   SCREEN* screen = nullptr;
-  bool utf8 = true;            // glyphs beyond ASCII can be sent
-  bool mouse = false;          // mouse reporting is on
-  bool console = false;        // the Linux console: its ioctl tells the shift state
-  int colours = 0;             // colours the terminal has; 0 without colour
-  std::vector<Cell> shown;     // the grid as last sent, row by row
+  bool utf8 = true;         // glyphs beyond ASCII can be sent
+  bool mouse = false;       // mouse reporting is on
+  bool console = false;     // the Linux console: its ioctl tells the shift state
+  int colours = 0;          // colours the terminal has; 0 without colour
+  std::vector<Cell> shown;  // the grid as last sent, row by row
   int shownRows = 0;
   int shownCols = 0;
-  bool fullPaint = true;       // the next present sends every cell
+  bool fullPaint = true;                           // the next present sends every cell
   int pairs[kBrightColours][kBrightColours] = {};  // curses pair of (fg, bg); 0 not made
   int nextPair = 1;
   const char* setStyle = nullptr;  // the terminal's Ss capability, or null
-  int style = 0;               // the DECSCUSR style last sent; 0 none yet
-  std::string pending;         // bytes read but not decoded
+  int style = 0;                   // the DECSCUSR style last sent; 0 none yet
+  std::string pending;             // bytes read but not decoded
   int mouseRow = 0;
   int mouseCol = 0;
   std::function<void()> resizeHook;

@@ -24,7 +24,8 @@ struct PlainMemo {
   std::vector<uint16_t> table;
   Memo memo{};
 
-  explicit PlainMemo(std::string t, uint16_t maxLines = 20) : text(std::move(t)), table(maxLines + 2, kNoPos) {
+  explicit PlainMemo(std::string t, uint16_t maxLines = 20)
+      : text(std::move(t)), table(maxLines + 2, kNoPos) {
     memo.nRight = 79;
     memo.nBuffSize = static_cast<uint16_t>(text.size());
     memo.nTextLen = static_cast<uint16_t>(text.size());

@@ -88,7 +88,8 @@ TEST_F(Block, TypeOutsideZeroToFourIsRefusedWithoutChangeOrDrawing) {
   const struct {
     const char* name;
     double type;
-  } cases[] = {{"qdBlockOn", 5}, {"qdBlockOn", -1}, {"qdBlockOn", 65536}, {"qdDropAnchor", 5}, {"qdDropAnchor", -1}};
+  } cases[] = {
+      {"qdBlockOn", 5}, {"qdBlockOn", -1}, {"qdBlockOn", 65536}, {"qdDropAnchor", 5}, {"qdDropAnchor", -1}};
   for (const auto& c : cases) {
     ErrorCapture errors;
     std::vector<uint8_t> before(reinterpret_cast<uint8_t*>(m.memo), reinterpret_cast<uint8_t*>(m.memo + 1));
@@ -97,7 +98,9 @@ TEST_F(Block, TypeOutsideZeroToFourIsRefusedWithoutChangeOrDrawing) {
     std::vector<std::string> trace = qadrel::runtime::traceStop();
     EXPECT_TRUE(result.isNil()) << c.name << " " << c.type;
     EXPECT_EQ(errors.codes(), std::vector<int>{kErrArgument}) << c.name << " " << c.type;
-    EXPECT_EQ(std::vector<uint8_t>(reinterpret_cast<uint8_t*>(m.memo), reinterpret_cast<uint8_t*>(m.memo + 1)), before)
+    EXPECT_EQ(
+        std::vector<uint8_t>(reinterpret_cast<uint8_t*>(m.memo), reinterpret_cast<uint8_t*>(m.memo + 1)),
+        before)
         << c.name << " " << c.type;
     EXPECT_EQ(countOf(trace, "term"), 0) << c.name << " " << c.type;
   }
@@ -268,10 +271,14 @@ TEST_F(Block, OperationsCheckTheirArguments) {
     int code;
   };
   const Case cases[] = {
-      {"qdBlockOn", {m.handle, S("1")}, kErrArgument},   {"qdDropAnchor", {m.handle, L(true)}, kErrArgument},
-      {"qdBlockOff", {}, kErrArgument},                  {"qdRaiseAnchor", {N(255)}, kErrMemo},
-      {"qdIsBlock", {S("h")}, kErrArgument},             {"qdBlockSize", {N(-1)}, kErrMemo},
-      {"qdBlockSwap", {N(300)}, kErrMemo},               {"qdGetMarkedText", {}, kErrArgument},
+      {"qdBlockOn", {m.handle, S("1")}, kErrArgument},
+      {"qdDropAnchor", {m.handle, L(true)}, kErrArgument},
+      {"qdBlockOff", {}, kErrArgument},
+      {"qdRaiseAnchor", {N(255)}, kErrMemo},
+      {"qdIsBlock", {S("h")}, kErrArgument},
+      {"qdBlockSize", {N(-1)}, kErrMemo},
+      {"qdBlockSwap", {N(300)}, kErrMemo},
+      {"qdGetMarkedText", {}, kErrArgument},
   };
   for (const Case& c : cases) {
     ErrorCapture errors;

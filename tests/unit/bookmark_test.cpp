@@ -34,7 +34,8 @@ TEST_F(Bookmarks, SetTakesTheLowestFreeSlot) {
   }
   std::vector<uint8_t> before(reinterpret_cast<uint8_t*>(m.memo), reinterpret_cast<uint8_t*>(m.memo + 1));
   EXPECT_EQ(m.call("qdSetBookmark").number, -1);
-  EXPECT_EQ(std::vector<uint8_t>(reinterpret_cast<uint8_t*>(m.memo), reinterpret_cast<uint8_t*>(m.memo + 1)), before);
+  EXPECT_EQ(std::vector<uint8_t>(reinterpret_cast<uint8_t*>(m.memo), reinterpret_cast<uint8_t*>(m.memo + 1)),
+            before);
   EXPECT_TRUE(m.call("qdFreeBookmark", {N(7)}).logical);
   EXPECT_TRUE(m.call("qdFreeBookmark", {N(0)}).logical);
   EXPECT_FALSE(m.call("qdFreeBookmark", {N(0)}).logical);  // already free
@@ -63,7 +64,10 @@ TEST_F(Bookmarks, GotoRefusesBadSlotsAndLeavesTheCursor) {
   struct Case {
     double slot;
     const char* what;
-  } cases[] = {{32, "beyond the last slot"}, {-1, "negative"}, {1, "free slot"}, {5, "never set"},
+  } cases[] = {{32, "beyond the last slot"},
+               {-1, "negative"},
+               {1, "free slot"},
+               {5, "never set"},
                {70000, "far beyond"}};
   for (const Case& c : cases) {
     qadrel::runtime::traceStart();
@@ -125,8 +129,8 @@ TEST_F(Bookmarks, FollowTheTextThroughEdits) {
     uint16_t cursor;  // where the edit happens
     const char* name;
     std::vector<Value> args;
-    uint16_t after;   // where the bookmark is then
-    char at;          // and the character it points at
+    uint16_t after;  // where the bookmark is then
+    char at;         // and the character it points at
   };
   const Case cases[] = {
       {"five bytes inserted before it", 20, 10, "qdInsertText", {S("VWXYZ")}, 25, 'k'},
@@ -175,9 +179,12 @@ TEST_F(Bookmarks, OperationsCheckTheirArguments) {
     int code;
   };
   const Case cases[] = {
-      {"qdSetBookmark", {}, kErrArgument},          {"qdSetBookmark", {N(99)}, kErrMemo},
-      {"qdGotoBookmark", {m.handle}, kErrArgument}, {"qdGotoBookmark", {m.handle, S("0")}, kErrArgument},
-      {"qdFreeBookmark", {m.handle, NIL()}, kErrArgument}, {"qdFreeBookmark", {N(-3), N(0)}, kErrMemo},
+      {"qdSetBookmark", {}, kErrArgument},
+      {"qdSetBookmark", {N(99)}, kErrMemo},
+      {"qdGotoBookmark", {m.handle}, kErrArgument},
+      {"qdGotoBookmark", {m.handle, S("0")}, kErrArgument},
+      {"qdFreeBookmark", {m.handle, NIL()}, kErrArgument},
+      {"qdFreeBookmark", {N(-3), N(0)}, kErrMemo},
   };
   for (const Case& c : cases) {
     ErrorCapture errors;

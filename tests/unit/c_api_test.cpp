@@ -34,7 +34,8 @@ struct CArgs {
 // Calls name through the C interface; the result is freed with the returned holder.
 struct CResult {
   qadrel_value* value;
-  CResult(const char* name, const CArgs& args) : value(qadrel_call(name, args.values.data(), args.values.size())) {}
+  CResult(const char* name, const CArgs& args)
+      : value(qadrel_call(name, args.values.data(), args.values.size())) {}
   ~CResult() { qadrel_free(value); }
   CResult(const CResult&) = delete;
   CResult& operator=(const CResult&) = delete;
@@ -70,9 +71,15 @@ class CInterface : public ::testing::Test {
 // Creates a memo through the C interface in rows top..bottom, columns
 // left..right of the screen with colours "W/N,N/W"; returns its handle value.
 qadrel_value* createMemo(std::string_view text, int top, int left, int bottom, int right) {
-  CArgs args{qadrel_numeric(top),  qadrel_numeric(left),  qadrel_numeric(bottom),
-             qadrel_numeric(right), qadrel_character(text.data(), text.size()), qadrel_numeric(1000),
-             qadrel_numeric(100),  nullptr,                qadrel_character("W/N,N/W", 7)};
+  CArgs args{qadrel_numeric(top),
+             qadrel_numeric(left),
+             qadrel_numeric(bottom),
+             qadrel_numeric(right),
+             qadrel_character(text.data(), text.size()),
+             qadrel_numeric(1000),
+             qadrel_numeric(100),
+             nullptr,
+             qadrel_character("W/N,N/W", 7)};
   return qadrel_call("qdCreate", args.values.data(), args.values.size());
 }
 

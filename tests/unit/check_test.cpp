@@ -39,7 +39,8 @@ struct HandMemo {
     layout(memo, buffer, 0);
     vmUnlock(memo.hText);
     memo.nCursorPos = cursor;
-    while (table[memo.nWinRow + 2] != kNoPos && !(table[memo.nWinRow] <= cursor && cursor < table[memo.nWinRow + 1]))
+    while (table[memo.nWinRow + 2] != kNoPos &&
+           !(table[memo.nWinRow] <= cursor && cursor < table[memo.nWinRow + 1]))
       ++memo.nWinRow;
   }
   ~HandMemo() { vmFree(memo.hText); }
@@ -72,9 +73,24 @@ TEST(MemoCheck, CatchesEachBrokenInvariant) {
       {"text longer than the buffer", [](HandMemo& m) { m.memo.nBuffSize = 10; }, "nBuffSize"},
       {"cursor past the end", [](HandMemo& m) { m.memo.nCursorPos = 30; }, "nCursorPos"},
       {"bookmark past the end", [](HandMemo& m) { m.memo.aBookmarks[31] = 25; }, "bookmark 31"},
-      {"anchor past the end", [](HandMemo& m) { m.memo.aAnchorPos[0] = 25; m.memo.aAnchorType[0] = 0; }, "anchor 0"},
-      {"anchor after a free entry", [](HandMemo& m) { m.memo.aAnchorPos[1] = 3; m.memo.aAnchorType[1] = 0; }, "after a free"},
-      {"anchor of type 5", [](HandMemo& m) { m.memo.aAnchorPos[0] = 3; m.memo.aAnchorType[0] = 5; }, "type 5"},
+      {"anchor past the end",
+       [](HandMemo& m) {
+         m.memo.aAnchorPos[0] = 25;
+         m.memo.aAnchorType[0] = 0;
+       },
+       "anchor 0"},
+      {"anchor after a free entry",
+       [](HandMemo& m) {
+         m.memo.aAnchorPos[1] = 3;
+         m.memo.aAnchorType[1] = 0;
+       },
+       "after a free"},
+      {"anchor of type 5",
+       [](HandMemo& m) {
+         m.memo.aAnchorPos[0] = 3;
+         m.memo.aAnchorType[0] = 5;
+       },
+       "type 5"},
       {"free anchor with a type", [](HandMemo& m) { m.memo.aAnchorType[2] = 1; }, "free anchor 2"},
       {"window edges crossed", [](HandMemo& m) { m.memo.nLeft = 40; }, "nLeft"},
       {"buffer left locked", [](HandMemo& m) { vmLock(m.memo.hText); }, "locked"},
@@ -99,7 +115,7 @@ TEST(MemoCheck, CatchesEachBrokenInvariant) {
 
 TEST(MemoCheck, OldBreaksPassWhenTheLayoutCheckIsSkipped) {
   HandMemo m("aa bb cc", 0, 5);  // lines start at 0 and 6
-  m.poke(5, 'x');  // overwrite typing joins two words without a new layout
+  m.poke(5, 'x');                // overwrite typing joins two words without a new layout
   EXPECT_NE(memoCheck(m.memo), "");
   EXPECT_EQ(memoCheck(m.memo, kCheckSkipLayout), "");
 }

@@ -46,12 +46,12 @@ TEST(ColourText, ReadsLettersFlagsAndTheSlash) {
       {"GR", {255, 255, 0, 0, 0, 0, 0, 0}},
       {"RB", {255, 0, 255, 0, 0, 0, 0, 0}},
       {"BG", {0, 255, 255, 0, 0, 0, 0, 0}},
-      {"RGN", {0, 0, 0, 0, 0, 0, 0, 0}},           // N clears the letters before it
+      {"RGN", {0, 0, 0, 0, 0, 0, 0, 0}},  // N clears the letters before it
       {"WR", {255, 255, 255, 0, 0, 0, 0, 0}},
-      {"R*", {255, 0, 0, 0x80, 0, 0, 0, 0x20}},    // blink: foreground blink, background bright
+      {"R*", {255, 0, 0, 0x80, 0, 0, 0, 0x20}},  // blink: foreground blink, background bright
       {"u/r", {0, 0, 0, 0x40, 255, 0, 0, 0}},
       {"+*U", {0, 0, 0, 0xE0, 0, 0, 0, 0x20}},
-      {"R/G/B", {255, 0, 0, 0, 0, 255, 255, 0}},   // a second '/' changes nothing
+      {"R/G/B", {255, 0, 0, 0, 0, 255, 255, 0}},  // a second '/' changes nothing
       {"x R, y/ G 9", {255, 0, 0, 0, 0, 255, 0, 0}},
   };
   for (const Case& c : cases) EXPECT_EQ(bytesOf(parsed(c.text)), c.expected) << '"' << c.text << '"';
@@ -71,8 +71,8 @@ TEST(ColourText, WritesCanonicalText) {
     std::string written;
   };
   const Case cases[] = {
-      {"w+/bg", "W+/BG"}, {"gr+/n", "GR+/N"}, {"RB*/N", "BR*/N"}, {"N/GR*", "N*/GR"},
-      {"W+/RB*", "W+*/BR"}, {"", "N/N"}, {"ub+*/w", "B+*U/W"}, {"rgb/rg", "W/GR"},
+      {"w+/bg", "W+/BG"},   {"gr+/n", "GR+/N"}, {"RB*/N", "BR*/N"},   {"N/GR*", "N*/GR"},
+      {"W+/RB*", "W+*/BR"}, {"", "N/N"},        {"ub+*/w", "B+*U/W"}, {"rgb/rg", "W/GR"},
   };
   for (const Case& c : cases) EXPECT_EQ(formatted(parsed(c.text)), c.written) << '"' << c.text << '"';
 }

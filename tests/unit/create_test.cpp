@@ -28,7 +28,8 @@ struct Holdings {
 
 std::vector<Value> createArgs(double top, double left, double bottom, double right, Value text,
                               double buffSize, double maxLines) {
-  return {N(top), N(left), N(bottom), N(right), std::move(text), N(buffSize), N(maxLines), NIL(), S("W/N,N/W")};
+  return {N(top),      N(left),     N(bottom), N(right),    std::move(text),
+          N(buffSize), N(maxLines), NIL(),     S("W/N,N/W")};
 }
 
 // The text of a memo, read the way the engine reads it.
@@ -68,12 +69,18 @@ TEST_F(Create, RefusesBadArgumentsAndKeepsNothing) {
       {"no text", {N(0), N(0), N(4), N(19)}, kErrArgument, false},
       {"numeric text", createArgs(0, 0, 4, 19, N(5), 100, 10), kErrArgument, false},
       {"display flag of the wrong type",
-       {N(0), N(0), N(4), N(19), S("x"), N(100), N(10), S("yes"), S("W/N")}, kErrArgument, false},
-      {"colours not a string", {N(0), N(0), N(4), N(19), S("x"), N(100), N(10), NIL(), N(7)}, kErrArgument, false},
+       {N(0), N(0), N(4), N(19), S("x"), N(100), N(10), S("yes"), S("W/N")},
+       kErrArgument,
+       false},
+      {"colours not a string",
+       {N(0), N(0), N(4), N(19), S("x"), N(100), N(10), NIL(), N(7)},
+       kErrArgument,
+       false},
       {"top below bottom", createArgs(5, 0, 4, 19, S("x"), 100, 10), kErrCoordinates, false},
       {"left beyond right", createArgs(0, 20, 4, 19, S("x"), 100, 10), kErrCoordinates, false},
       {"negative rows out of order", createArgs(-1, 0, -2, 19, S("x"), 100, 10), kErrCoordinates, false},
-      {"order is tested before the buffer size", createArgs(5, 0, 4, 19, S("x"), 0, 10), kErrCoordinates, false},
+      {"order is tested before the buffer size", createArgs(5, 0, 4, 19, S("x"), 0, 10), kErrCoordinates,
+       false},
       {"buffer size 0", createArgs(0, 0, 4, 19, S("x"), 0, 10), kErrArgument, true},
       {"buffer size 65501", createArgs(0, 0, 4, 19, S("x"), 65501, 10), kErrArgument, true},
       {"buffer size 70000", createArgs(0, 0, 4, 19, S("x"), 70000, 10), kErrArgument, true},
@@ -214,7 +221,8 @@ TEST_F(Create, ReadsTheFirstTwoColourPartsOfAtMostFifteenCharacters) {
 TEST_F(Create, WithDisplayOffPlacesTheCursorButPaintsNothing) {
   qadrel::clearScreen(qadrel::standardColour());
   qadrel::writeAt(1, 0, "untouched", qadrel::standardColour());
-  Value h = qadrel::call("qdCreate", {N(1), N(0), N(3), N(19), S("text"), N(100), N(10), L(false), S("W/N,N/W")});
+  Value h =
+      qadrel::call("qdCreate", {N(1), N(0), N(3), N(19), S("text"), N(100), N(10), L(false), S("W/N,N/W")});
   Memo* memo = memoOf(h);
   ASSERT_NE(memo, nullptr);
   EXPECT_EQ(memo->nDispCount, 1);
@@ -246,7 +254,8 @@ TEST_F(Create, RefusesThe257thMemoAndLeavesTheOthersAsTheyWere) {
   for (int i = 0; i < kHandleSlots; ++i) freeSlots += handleLookup(i) == nullptr;
   std::vector<Value> handles;
   for (int i = 0; i < freeSlots; ++i) {
-    handles.push_back(qadrel::call("qdCreate", createArgs(i % 20, 0, i % 20 + 2, 30, S(std::to_string(i)), 50, 5)));
+    handles.push_back(
+        qadrel::call("qdCreate", createArgs(i % 20, 0, i % 20 + 2, 30, S(std::to_string(i)), 50, 5)));
     ASSERT_NE(handles.back(), N(-1)) << "memo " << i;
   }
   std::vector<std::vector<uint8_t>> records;

@@ -203,7 +203,8 @@ TEST_F(Keys, InsertModeIsReadAndSetWithoutDrawing) {
     bool before;
     int16_t after;
   };
-  const Step steps[] = {{{}, true, 1}, {{L(false)}, true, 0}, {{}, false, 0}, {{NIL()}, false, 0}, {{L(true)}, false, 1}};
+  const Step steps[] = {
+      {{}, true, 1}, {{L(false)}, true, 0}, {{}, false, 0}, {{NIL()}, false, 0}, {{L(true)}, false, 1}};
   for (const Step& s : steps) {
     Traced t = callTraced(m, "qdSetInsert", s.args);
     EXPECT_EQ(t.result.type, qadrel::Type::Logical);
@@ -238,11 +239,15 @@ TEST_F(Keys, TypingReplacesBlocksOfTheReplacingKinds) {
       {"anchor after the cursor", "abcdef", 4, 1, kBlockReplace, true, 'X', "aXef", 2, 1, false},
       {"type 0 stays and the key goes in", "abcdef", 1, 4, kBlockPlain, true, 'X', "abcdXef", 5, 1, true},
       {"type 1 stays and the key goes in", "abcdef", 1, 4, kBlockInclusive, true, 'X', "abcdXef", 5, 1, true},
-      {"type 3 ending on a CR takes its LF", "ab\r\ncd", 0, 2, kBlockReplaceIncl, true, 'X', "Xcd", 1, 1, false},
-      {"type 3 from a CR anchor takes its LF", "ab\r\ncd", 2, 1, kBlockReplaceIncl, true, 'X', "aXcd", 2, 1, false},
+      {"type 3 ending on a CR takes its LF", "ab\r\ncd", 0, 2, kBlockReplaceIncl, true, 'X', "Xcd", 1, 1,
+       false},
+      {"type 3 from a CR anchor takes its LF", "ab\r\ncd", 2, 1, kBlockReplaceIncl, true, 'X', "aXcd", 2, 1,
+       false},
       {"empty type 2 block", "abcdef", 3, 3, kBlockReplace, true, 'X', "abcXdef", 4, 1, false},
-      {"replaced before a key refused for room", "abcdef", 1, 2, kBlockReplace, true, 13, "acdef", 1, 0, false, 6},
-      {"replaced before a key taken back", "abcdef", 1, 3, kBlockReplace, true, 13, "adef", 1, -1, false, 1000, 1},
+      {"replaced before a key refused for room", "abcdef", 1, 2, kBlockReplace, true, 13, "acdef", 1, 0,
+       false, 6},
+      {"replaced before a key taken back", "abcdef", 1, 3, kBlockReplace, true, 13, "adef", 1, -1, false,
+       1000, 1},
       {"replaced before an overwrite", "abcdef", 1, 4, kBlockReplace, false, 'X', "aXf", 2, 1, false},
       {"replaced before an overwrite Tab", "abcdef", 1, 4, kBlockReplace, false, 9, "aef", 3, 1, false},
   };

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "edit_support.h"
 #include "display/render.h"
+#include "edit_support.h"
 #include "mark/anchor.h"
 #include "memo/memo.h"
 
@@ -31,7 +31,8 @@ struct Rng {
 
 // Text in any mix of line ends, blanks, tabs and soft returns.
 std::string randomText(Rng& rng, int maxPieces) {
-  static const char* const kPieces[] = {"a", "b", "cd", " ", "  ", "\t", "\r\n", "\r", "\n", "\x8d", "\x8d\n"};
+  static const char* const kPieces[] = {"a",    "b",  "cd", " ",    "  ",    "\t",
+                                        "\r\n", "\r", "\n", "\x8d", "\x8d\n"};
   std::string text;
   for (int n = rng.below(maxPieces + 1); n > 0; --n) text += kPieces[rng.below(std::size(kPieces))];
   return text;
@@ -44,8 +45,8 @@ int randomKey(Rng& rng) {
 
 // One random step on the memo; returns a description for failure messages.
 std::string randomStep(Rng& rng, const ScopedMemo& m) {
-  static const char* const kMotions[] = {"qdLeft", "qdRight", "qdUp", "qdDown", "qdHome",
-                                         "qdEnd", "qdGoTop", "qdGoBottom", "qdWordLeft"};
+  static const char* const kMotions[] = {"qdLeft", "qdRight", "qdUp",       "qdDown",    "qdHome",
+                                         "qdEnd",  "qdGoTop", "qdGoBottom", "qdWordLeft"};
   switch (rng.below(14)) {
     case 0:
     case 1:
@@ -54,12 +55,8 @@ std::string randomStep(Rng& rng, const ScopedMemo& m) {
       m.call("qdApplyKey", {N(key)});
       return "qdApplyKey " + std::to_string(key) + (m->lInsert ? " (insert)" : " (overwrite)");
     }
-    case 3:
-      m.call("qdSetInsert", {L(rng.chance(60))});
-      return "qdSetInsert";
-    case 4:
-      m.call("qdBackSpace");
-      return "qdBackSpace";
+    case 3: m.call("qdSetInsert", {L(rng.chance(60))}); return "qdSetInsert";
+    case 4: m.call("qdBackSpace"); return "qdBackSpace";
     case 5: {
       if (rng.chance(50)) {
         m.call("qdDelete");
@@ -69,9 +66,7 @@ std::string randomStep(Rng& rng, const ScopedMemo& m) {
       m.call("qdDelete", {N(count)});
       return "qdDelete " + std::to_string(count);
     }
-    case 6:
-      m.call(rng.chance(50) ? "qdDelEOL" : "qdDelLine");
-      return "qdDelEOL/qdDelLine";
+    case 6: m.call(rng.chance(50) ? "qdDelEOL" : "qdDelLine"); return "qdDelEOL/qdDelLine";
     case 7: {
       bool word = rng.chance(50);
       const char* op = rng.chance(50) ? "qdDelWordRight" : "qdDelWordLeft";
@@ -168,9 +163,9 @@ TEST(EditRandom, InvariantsHoldAfterEveryCall) {
       std::string fault = memoCheck(*m);
       if (fault.empty() && !screenIsCurrent(m, bottom, right)) fault = "the window shows stale rows";
       if (!fault.empty() || qadrel::runtime::totalLocks() != 0) {
-        ADD_FAILURE() << where << " step " << step << " " << what << ": " << fault << "\n  text before: "
-                      << before << "\n  text after:  " << shown(textOf(*m)) << "\n  cursor "
-                      << m->nCursorPos << ", locks " << qadrel::runtime::totalLocks();
+        ADD_FAILURE() << where << " step " << step << " " << what << ": " << fault
+                      << "\n  text before: " << before << "\n  text after:  " << shown(textOf(*m))
+                      << "\n  cursor " << m->nCursorPos << ", locks " << qadrel::runtime::totalLocks();
         return;
       }
     }

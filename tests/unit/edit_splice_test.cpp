@@ -37,13 +37,13 @@ TEST(Splice, RemovesOpensAndCutsToTheRoom) {
   };
   const Case cases[] = {
       {100, 2, 0, nullptr, 1, "adef", 2},
-      {8, 0, 3, "xyz", 6, "abcdefxy", 2},     // the room cuts the insertion
+      {8, 0, 3, "xyz", 6, "abcdefxy", 2},  // the room cuts the insertion
       {100, 2, 3, "XYZ", 0, "XYZcdef", 1},
       {100, 3, 2, "XY", 0, "XYdef", 1},
       {100, 0, 0, nullptr, 3, "abcdef", 0},
-      {100, 9, 0, nullptr, 0, "", 6},         // a count beyond the text is cut to its length
-      {6, 0, 2, "xy", 3, "abcdef", 0},        // full buffer: nothing goes in
-      {6, 1, 3, "XYZ", 0, "Xbcdef", 0},       // the room is what the removal freed
+      {100, 9, 0, nullptr, 0, "", 6},    // a count beyond the text is cut to its length
+      {6, 0, 2, "xy", 3, "abcdef", 0},   // full buffer: nothing goes in
+      {6, 1, 3, "XYZ", 0, "Xbcdef", 0},  // the room is what the removal freed
   };
   for (const Case& c : cases) {
     ScopedMemo m("abcdef", 0, 0, 4, 19, c.capacity);

@@ -110,10 +110,14 @@ inline std::string eightLetterWords(size_t bytes) {
 inline std::string shown(const std::string& bytes) {
   std::string out;
   for (char c : bytes) {
-    if (c == '\r') out += "<CR>";
-    else if (c == '\n') out += "<LF>";
-    else if (c == '\t') out += "<TAB>";
-    else out += c;
+    if (c == '\r')
+      out += "<CR>";
+    else if (c == '\n')
+      out += "<LF>";
+    else if (c == '\t')
+      out += "<TAB>";
+    else
+      out += c;
   }
   return out;
 }

@@ -50,15 +50,15 @@ TEST(Template, AcceptsAndRefusesArgumentLists) {
       {"N", {}, false},
       {"N", {N(1), S("a"), L(true)}, true},  // arguments past the template are not examined
       {"N", {S("1")}, false},
-      {"N,C", {N(1), byRef(S("x"))}, true},   // the by-reference bit is not tested
-      {"N,.L", {N(1), byRef(NIL())}, true},   // a NIL passed by reference still counts as NIL
+      {"N,C", {N(1), byRef(S("x"))}, true},  // the by-reference bit is not tested
+      {"N,.L", {N(1), byRef(NIL())}, true},  // a NIL passed by reference still counts as NIL
       {"N,N", {N(1)}, false},                // absent required argument
       {"N,,N", {N(1), N(2), N(3)}, false},   // an empty pattern never accepts
       {"?", {}, true},
       {"?", {Value::array({})}, true},
       {"A", {Value::array({N(1)})}, true},
       {"D", {Value::dateValue(1)}, true},
-      {"CN", {N(4)}, true},                  // letters combine
+      {"CN", {N(4)}, true},  // letters combine
       {"CN", {L(false)}, false},
       {"", {}, true},
       {"", {S("anything")}, true},
@@ -123,8 +123,8 @@ TEST_F(HandleTable, MemoFrameLooksUpArgumentOne) {
     Value handle;
     bool found;
   };
-  const Case cases[] = {{N(0), true}, {N(0.9), true}, {N(1), false}, {N(-1), false},
-                        {N(256), false}, {N(70000), false}};
+  const Case cases[] = {{N(0), true},   {N(0.9), true},  {N(1), false},
+                        {N(-1), false}, {N(256), false}, {N(70000), false}};
   for (const Case& c : cases) {
     ErrorCapture errors;
     gSeenMemoTop = 0;

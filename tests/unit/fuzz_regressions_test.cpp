@@ -20,7 +20,8 @@ using namespace testing_support;
 namespace {
 
 std::string fixture(const std::string& name) {
-  const std::filesystem::path path = std::filesystem::path(__FILE__).parent_path().parent_path() / "fuzz" / name;
+  const std::filesystem::path path =
+      std::filesystem::path(__FILE__).parent_path().parent_path() / "fuzz" / name;
   std::ifstream in(path, std::ios::binary);
   EXPECT_TRUE(in.good()) << "no fixture " << path;
   return std::string(std::istreambuf_iterator<char>(in), {});

@@ -80,8 +80,8 @@ TEST(LayoutScan, FullLayoutsMatchThePlainModel) {
     memo.pLineTable = table.data();
     memo.nTextLen = static_cast<uint16_t>(text.size());
     layout(memo, reinterpret_cast<const uint8_t*>(text.data()), 0);
-    ASSERT_EQ(table, plainTable(text, width, tabWidth)) << "round " << round << ", width " << width << ", tab "
-                                                        << tabWidth << ", length " << text.size();
+    ASSERT_EQ(table, plainTable(text, width, tabWidth))
+        << "round " << round << ", width " << width << ", tab " << tabWidth << ", length " << text.size();
   }
 }
 
@@ -107,7 +107,9 @@ struct Edited {
   }
 };
 
-bool splitsPair(const std::string& t, size_t pos) { return pos > 0 && pos < t.size() && t[pos] == '\n' && t[pos - 1] == '\r'; }
+bool splitsPair(const std::string& t, size_t pos) {
+  return pos > 0 && pos < t.size() && t[pos] == '\n' && t[pos - 1] == '\r';
+}
 
 // Edits that add and remove many lines at once, some of them more than the
 // layout keeps of the entries it overwrites, and some that reach the line
@@ -130,7 +132,8 @@ TEST(LayoutScan, EditsAddingOrRemovingManyLinesMatchThePlainModel) {
       if (random() % 2 == 0) {
         std::string bytes;
         if (random() % 8 == 0) {
-          for (uint32_t n = 300 + random() % 400; n > 0; --n) bytes += "\r\n";  // more new lines than are kept
+          for (uint32_t n = 300 + random() % 400; n > 0; --n)
+            bytes += "\r\n";  // more new lines than are kept
         } else {
           bytes = randomText(random, 400);
         }
@@ -139,14 +142,16 @@ TEST(LayoutScan, EditsAddingOrRemovingManyLinesMatchThePlainModel) {
         cursor = random() % 2 == 0 ? at : at + static_cast<uint32_t>(bytes.size());
         delta = static_cast<int32_t>(bytes.size());
       } else {
-        const uint32_t count = static_cast<uint32_t>(random() % (std::min<size_t>(before.size() - at, 2000) + 1));
+        const uint32_t count =
+            static_cast<uint32_t>(random() % (std::min<size_t>(before.size() - at, 2000) + 1));
         if (count == 0 || splitsPair(before, at + count)) continue;
         after.erase(at, count);
         delta = -static_cast<int32_t>(count);
       }
       const uint32_t valid = m.take(after, cursor, delta);
       const std::vector<uint16_t> expected = plainTable(after, width, tabWidth, lines);
-      ASSERT_EQ(m.table, expected) << "round " << round << ", edit " << edit << ", delta " << delta << " at " << at;
+      ASSERT_EQ(m.table, expected) << "round " << round << ", edit " << edit << ", delta " << delta << " at "
+                                   << at;
       ASSERT_EQ(valid, std::find(expected.begin(), expected.end(), kNoPos) - expected.begin());
       if (valid > lines + 1u) m.take(before, 0, 0);  // taken back, as the editing operations do
     }

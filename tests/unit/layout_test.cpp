@@ -27,11 +27,16 @@ constexpr int kNone = -1;  // kNoPos as the tests print it
 std::string show(const std::string& s) {
   std::string out;
   for (unsigned char c : s) {
-    if (c == '\r') out += "<CR>";
-    else if (c == '\n') out += "<LF>";
-    else if (c == '\t') out += "<TAB>";
-    else if (c >= 32 && c < 127) out += static_cast<char>(c);
-    else out += "<" + std::to_string(c) + ">";
+    if (c == '\r')
+      out += "<CR>";
+    else if (c == '\n')
+      out += "<LF>";
+    else if (c == '\t')
+      out += "<TAB>";
+    else if (c >= 32 && c < 127)
+      out += static_cast<char>(c);
+    else
+      out += "<" + std::to_string(c) + ">";
   }
   return out;
 }
@@ -106,11 +111,12 @@ TEST(TabRule, TabsEndOnTheStopsOfTheWidth) {
     int col, tabWidth, expected;
   };
   const Case cases[] = {
-      {0, 4, 3}, {1, 4, 3}, {2, 4, 3}, {3, 4, 7}, {6, 4, 7}, {7, 4, 11},
+      {0, 4, 3}, {1, 4, 3}, {2, 4, 3}, {3, 4, 7},  {6, 4, 7}, {7, 4, 11},
       {0, 1, 1}, {5, 1, 6}, {0, 8, 7}, {7, 8, 15}, {0, 0, 1}, {4, -3, 5},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(nextColumn(c.col, kTab, c.tabWidth), c.expected) << "column " << c.col << ", width " << c.tabWidth;
+    EXPECT_EQ(nextColumn(c.col, kTab, c.tabWidth), c.expected)
+        << "column " << c.col << ", width " << c.tabWidth;
   }
   EXPECT_EQ(nextColumn(3, 'a', 4), 4);
   EXPECT_EQ(nextColumn(3, kCR, 4), 4);
@@ -139,21 +145,21 @@ TEST(Layout, BreaksFollowTheWrapRules) {
     int tabWidth = 4;
   };
   const Case cases[] = {
-      {3, "abcdefg", {0, 3, 6, 7}},            // a word longer than the width is split
-      {5, "aa bb cc", {0, 6, 8}},              // the blank after bb stays, past column 5
-      {5, "aaa bbbb", {0, 4, 8}},              // bbbb moves whole
-      {3, "ab     cd", {0, 7, 9}},             // all blanks stay on the line they end
-      {3, "abc\r\nd", {0, 5, 6}},              // a CR after a full line belongs to it
+      {3, "abcdefg", {0, 3, 6, 7}},  // a word longer than the width is split
+      {5, "aa bb cc", {0, 6, 8}},    // the blank after bb stays, past column 5
+      {5, "aaa bbbb", {0, 4, 8}},    // bbbb moves whole
+      {3, "ab     cd", {0, 7, 9}},   // all blanks stay on the line they end
+      {3, "abc\r\nd", {0, 5, 6}},    // a CR after a full line belongs to it
       {3, "abc  \r\nd", {0, 7, 8}},
-      {4, "\tab", {0, 1, 3}},                  // a tab is a break point
-      {3, "a\tbc", {0, 2, 4}, 2},              // the tab ends at 3, b at 4: bc follows the tab
-      {6, "abcd\tx", {0, 4, 6}},               // a tab that does not fit splits the only word
+      {4, "\tab", {0, 1, 3}},      // a tab is a break point
+      {3, "a\tbc", {0, 2, 4}, 2},  // the tab ends at 3, b at 4: bc follows the tab
+      {6, "abcd\tx", {0, 4, 6}},   // a tab that does not fit splits the only word
       {8, "", {0, 0}},
-      {8, "abc\r\n", {0, 5, 5}},               // an empty last line
-      {8, "abc\r", {0, 4, 4}},                 // a lone CR ends a line as well
+      {8, "abc\r\n", {0, 5, 5}},  // an empty last line
+      {8, "abc\r", {0, 4, 4}},    // a lone CR ends a line as well
       {8, "a\r\n\r\nb", {0, 3, 5, 6}},
       {8, std::string("a\0b\0\r\n", 6), {0, 6, 6}},  // NUL is an ordinary byte
-      {0, "   \r\n  ", {0, 5, 7}},             // width 0 still lays out blanks and line ends
+      {0, "   \r\n  ", {0, 5, 7}},                   // width 0 still lays out blanks and line ends
       {7, "one two three", {0, 8, 13}},
       {3, "ab cd", {0, 3, 5}},
   };
@@ -330,7 +336,8 @@ TEST(IncrementalLayout, EditsGiveTheTableOfAFullLayout) {
       ++edits;
       const std::vector<int> expected = fullTable(m, m.text());
       ASSERT_EQ(m.table(), expected) << "width " << width << ", tab " << tabWidth << ", lines " << maxLines
-                                     << "\nbefore " << show(before) << "\n" << what;
+                                     << "\nbefore " << show(before) << "\n"
+                                     << what;
       ASSERT_EQ(n, std::find(expected.begin(), expected.end(), kNone) - expected.begin());
       ASSERT_TRUE(m.guardsIntact());
       if (n > maxLines + 1u) {  // the line limit: take the edit back as the callers do
@@ -372,13 +379,13 @@ TEST(CutToMaxLines, DropsTheLinesBeyondTheLimit) {
     std::string kept;
   };
   const Case cases[] = {
-      {8, 2, "a\r\nb\r\nc", "a\r\nb"},           // the CR LF after b goes too
-      {3, 2, "aaa bbb ccc", "aaa bbb "},         // a soft break keeps its blank
+      {8, 2, "a\r\nb\r\nc", "a\r\nb"},    // the CR LF after b goes too
+      {3, 2, "aaa bbb ccc", "aaa bbb "},  // a soft break keeps its blank
       {8, 1, "a\r\n\r\nb", "a"},
       {8, 2, "a\r\n\r\nb", "a\r\n"},
-      {0, 3, "abc", ""},                         // width 0: nothing fits, the memo is empty
+      {0, 3, "abc", ""},  // width 0: nothing fits, the memo is empty
       {0, 3, "  \r\nab", "  "},
-      {8, 1, "a\r", "a"},                        // a lone CR (a text cut at capacity) goes too
+      {8, 1, "a\r", "a"},  // a lone CR (a text cut at capacity) goes too
   };
   for (const Case& c : cases) {
     LaidOut m(c.text, c.width, 4, c.maxLines);

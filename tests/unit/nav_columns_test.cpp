@@ -96,13 +96,13 @@ TEST(Goto, ClampsLineAndColumn) {
       {three, 100, 1, 1, 0, 0},
       {three, 100, 0, 0, 0, 0},
       {three, 100, 99, 1, 8, 0},
-      {three, 100, 1, 99, 2, 3},   // the clamped column 3 is the LF; the cursor sits on the CR
+      {three, 100, 1, 99, 2, 3},  // the clamped column 3 is the LF; the cursor sits on the CR
       {three, 100, 2, 2, 5, 1},
-      {three, 3, 32767, 2, 10, 2}, // far beyond the line limit: the end of the last line
+      {three, 3, 32767, 2, 10, 2},  // far beyond the line limit: the end of the last line
       {"abc", 100, 1, 4, 2, 2},
       {"abc", 100, 2, 3, 2, 2},
-      {"abc", 100, 1, 5, 3, 3},    // more than one column past the last byte reaches the end
-      {"abc", 100, 3, 3, 3, 3},    // more than one line below the last line likewise
+      {"abc", 100, 1, 5, 3, 3},  // more than one column past the last byte reaches the end
+      {"abc", 100, 3, 3, 3, 3},  // more than one line below the last line likewise
       {"abc", 100, 3, 1, 0, 0},
       {"ab\r\ncd", 100, 1, 10, 2, 3},
       {"ab\r\n", 100, 1, 10, 4, 4},  // the end of the text: start of the empty last line
@@ -223,7 +223,7 @@ TEST(ColumnOperations, TemplatesRefuseWrongArguments) {
     std::vector<Value> args;
   };
   const Case cases[] = {
-      {"qdLeft", {S("1")}}, {"qdRight", {L(true)}}, {"qdGoto", {N(1)}},
+      {"qdLeft", {S("1")}},      {"qdRight", {L(true)}},           {"qdGoto", {N(1)}},
       {"qdGoto", {N(1), NIL()}}, {"qdScreenGoto", {N(1), S("2")}},
   };
   for (const Case& c : cases) {

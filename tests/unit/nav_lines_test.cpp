@@ -85,10 +85,13 @@ TEST(LineMotion, LandsWhereTheWantedColumnFalls) {
   };
   const std::string ten = numberedLines(10);
   const Case cases[] = {
-      {"a tab at column 0 is passed when it reaches the column", "abc\r\n\tx", 39, 2, kTracked, "qdDown", kNoCount, 6},
-      {"a soft-wrapped line keeps the cursor on its blank", "ab\r\nhello world", 6, 0, 20, "qdDown", kNoCount, 9},
+      {"a tab at column 0 is passed when it reaches the column", "abc\r\n\tx", 39, 2, kTracked, "qdDown",
+       kNoCount, 6},
+      {"a soft-wrapped line keeps the cursor on its blank", "ab\r\nhello world", 6, 0, 20, "qdDown", kNoCount,
+       9},
       {"the last line lets the cursor reach the end", "ab\r\nhello world", 6, 9, 20, "qdDown", kNoCount, 15},
-      {"a hard break stops the walk on its CR", "abcdefgh\r\nab\r\nx", 39, 6, kTracked, "qdDown", kNoCount, 12},
+      {"a hard break stops the walk on its CR", "abcdefgh\r\nab\r\nx", 39, 6, kTracked, "qdDown", kNoCount,
+       12},
       {"up onto a short line ends on its CR", "abc\r\nabcdefgh", 39, 10, kTracked, "qdUp", kNoCount, 3},
       {"up on line 0 re-seats at the wanted column", "abcdef", 39, 4, 2, "qdUp", kNoCount, 2},
       {"up never ends at the end of the text", "abc", 39, 3, kTracked, "qdUp", kNoCount, 2},
@@ -186,17 +189,13 @@ TEST(LineMotion, LineLimitClampsALongCount) {
 TEST(Paging, KeepsTheCursorsWindowRow) {
   struct Case {
     const char* op;
-    uint16_t top, line;          // before
-    uint16_t newTop, newLine;    // after
+    uint16_t top, line;        // before
+    uint16_t newTop, newLine;  // after
     int16_t row;
   };
   const Case cases[] = {
-      {"qdPageDown", 0, 2, 5, 7, 2},
-      {"qdPageDown", 15, 17, 17, 19, 2},
-      {"qdPageDown", 10, 14, 15, 19, 4},
-      {"qdPageUp", 1, 4, 0, 0, 0},
-      {"qdPageUp", 10, 12, 5, 7, 2},
-      {"qdPageUp", 0, 3, 0, 0, 0},
+      {"qdPageDown", 0, 2, 5, 7, 2}, {"qdPageDown", 15, 17, 17, 19, 2}, {"qdPageDown", 10, 14, 15, 19, 4},
+      {"qdPageUp", 1, 4, 0, 0, 0},   {"qdPageUp", 10, 12, 5, 7, 2},     {"qdPageUp", 0, 3, 0, 0, 0},
   };
   for (const Case& c : cases) {
     ScopedMemo m(numberedLines(20), 10, 0, 14, 39);
@@ -234,7 +233,7 @@ TEST(Scroll, MovesTheTextAndKeepsOrMovesTheCursor) {
     uint16_t newTop, newLine;
     int16_t row;
     bool painted;
-    int16_t want = 0;   // the cursor stands in column 0; the tracker holds want
+    int16_t want = 0;  // the cursor stands in column 0; the tracker holds want
     uint16_t newCol = 0;
   };
   const Case cases[] = {
@@ -275,12 +274,12 @@ TEST(ColumnTracker, SwitchReportsAndSetsTheTracker) {
     int16_t want;
   };
   const Step steps[] = {
-      {{}, true, 0},            // a query changes nothing
+      {{}, true, 0},  // a query changes nothing
       {{NIL()}, true, 0},
-      {{L(true)}, true, 0},     // already on: the column it holds stays
+      {{L(true)}, true, 0},  // already on: the column it holds stays
       {{L(false)}, true, kTrackerOff},
       {{L(false)}, false, kTrackerOff},
-      {{L(true)}, false, 3},    // on again from the window column
+      {{L(true)}, false, 3},  // on again from the window column
   };
   int i = 0;
   for (const Step& s : steps) {
@@ -313,7 +312,10 @@ TEST(LineOperations, TemplatesRefuseWrongArguments) {
     std::vector<Value> args;
   };
   const Case cases[] = {
-      {"qdDown", {S("1")}}, {"qdUp", {L(true)}}, {"qdScroll", {S("x")}}, {"qdSetColTracker", {N(1)}},
+      {"qdDown", {S("1")}},
+      {"qdUp", {L(true)}},
+      {"qdScroll", {S("x")}},
+      {"qdSetColTracker", {N(1)}},
   };
   for (const Case& c : cases) {
     ErrorCapture errors;

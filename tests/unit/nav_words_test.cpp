@@ -58,19 +58,35 @@ TEST_F(WordTest, DefaultSetSeparatesWordsByBlanksPunctuationAndLineBreaks) {
   const std::string hw = "hello world";
   runMotions(
       {
-          {hw, 0, "qdWordRight", 6}, {hw, 6, "qdWordRight", 11}, {hw, 11, "qdWordRight", 11},
-          {hw, 11, "qdWordLeft", 6}, {hw, 6, "qdWordLeft", 0}, {hw, 8, "qdWordLeft", 6},
+          {hw, 0, "qdWordRight", 6},
+          {hw, 6, "qdWordRight", 11},
+          {hw, 11, "qdWordRight", 11},
+          {hw, 11, "qdWordLeft", 6},
+          {hw, 6, "qdWordLeft", 0},
+          {hw, 8, "qdWordLeft", 6},
           {hw, 0, "qdWordLeft", 0},
-          {hw, 0, "qdWordEnd", 4}, {hw, 4, "qdWordEnd", 4}, {hw, 5, "qdWordEnd", 10},
-          {hw, 10, "qdWordEnd", 10}, {hw, 11, "qdWordEnd", 11},
-          {hw, 8, "qdWordBegin", 6}, {hw, 6, "qdWordBegin", 6}, {hw, 5, "qdWordBegin", 0},
-          {hw, 11, "qdWordBegin", 6}, {hw, 0, "qdWordBegin", 0},
-          {" hello", 6, "qdWordLeft", 0}, {" hello", 3, "qdWordBegin", 1},
-          {"ab\r\ncd", 0, "qdWordRight", 4}, {"ab\r\ncd", 4, "qdWordLeft", 0},
-          {"ab\r\ncd", 2, "qdWordEnd", 5}, {"ab\r\ncd", 5, "qdWordBegin", 4},
-          {"ab\r\n\r\ncd", 2, "qdWordRight", 6}, {"ab\r\n\r\ncd", 6, "qdWordLeft", 0},
-          {"f(x);y", 0, "qdWordRight", 2}, {"f(x);y", 2, "qdWordRight", 5},
-          {"", 0, "qdWordRight", 0}, {"", 0, "qdWordBegin", 0},
+          {hw, 0, "qdWordEnd", 4},
+          {hw, 4, "qdWordEnd", 4},
+          {hw, 5, "qdWordEnd", 10},
+          {hw, 10, "qdWordEnd", 10},
+          {hw, 11, "qdWordEnd", 11},
+          {hw, 8, "qdWordBegin", 6},
+          {hw, 6, "qdWordBegin", 6},
+          {hw, 5, "qdWordBegin", 0},
+          {hw, 11, "qdWordBegin", 6},
+          {hw, 0, "qdWordBegin", 0},
+          {" hello", 6, "qdWordLeft", 0},
+          {" hello", 3, "qdWordBegin", 1},
+          {"ab\r\ncd", 0, "qdWordRight", 4},
+          {"ab\r\ncd", 4, "qdWordLeft", 0},
+          {"ab\r\ncd", 2, "qdWordEnd", 5},
+          {"ab\r\ncd", 5, "qdWordBegin", 4},
+          {"ab\r\n\r\ncd", 2, "qdWordRight", 6},
+          {"ab\r\n\r\ncd", 6, "qdWordLeft", 0},
+          {"f(x);y", 0, "qdWordRight", 2},
+          {"f(x);y", 2, "qdWordRight", 5},
+          {"", 0, "qdWordRight", 0},
+          {"", 0, "qdWordBegin", 0},
       },
       "the default set");
 }
@@ -95,8 +111,10 @@ TEST_F(WordTest, EmptySetJumpsToTheEndsOfTheText) {
   const std::string hw = "hello world";
   runMotions(
       {
-          {hw, 3, "qdWordRight", 11}, {hw, 3, "qdWordEnd", 11},
-          {hw, 8, "qdWordLeft", 0}, {hw, 8, "qdWordBegin", 0},
+          {hw, 3, "qdWordRight", 11},
+          {hw, 3, "qdWordEnd", 11},
+          {hw, 8, "qdWordLeft", 0},
+          {hw, 8, "qdWordBegin", 0},
       },
       "the empty set");
 }

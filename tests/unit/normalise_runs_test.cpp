@@ -37,7 +37,8 @@ std::string plainNormalised(const std::string& s) {
 
 std::string randomSource(std::mt19937& random) {
   static const char kSpecial[] = {'\n', '\r', static_cast<char>(kSoft)};
-  static const char kPlain[] = {'a', 'b', ' ', '\t', '\0', static_cast<char>(140), static_cast<char>(142), '\x0b'};
+  static const char kPlain[] = {'a',   'b', ' ', '\t', '\0', static_cast<char>(140), static_cast<char>(142),
+                                '\x0b'};
   std::string s;
   const size_t length = random() % 300;
   while (s.size() < length) {
@@ -60,7 +61,8 @@ TEST(NormaliseRuns, LongSourcesMatchThePlainModel) {
     const uint32_t count = static_cast<uint32_t>(random() % (expected.size() + 1));
     const uint32_t offset = random() % 8;
     std::string target(offset + count + 8, '#');
-    normCopy(reinterpret_cast<uint8_t*>(target.data()), bytes, static_cast<uint32_t>(source.size()), offset, count);
+    normCopy(reinterpret_cast<uint8_t*>(target.data()), bytes, static_cast<uint32_t>(source.size()), offset,
+             count);
     ASSERT_EQ(target, std::string(offset, '#') + expected.substr(0, count) + std::string(8, '#'))
         << "round " << round << ", count " << count;
   }

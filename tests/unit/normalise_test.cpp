@@ -17,8 +17,10 @@ constexpr uint32_t kGuardBytes = 8;
 std::string show(const std::string& s) {
   std::string out;
   for (unsigned char c : s) {
-    if (c >= 33 && c < 127) out += static_cast<char>(c);
-    else out += "<" + std::to_string(c) + ">";
+    if (c >= 33 && c < 127)
+      out += static_cast<char>(c);
+    else
+      out += "<" + std::to_string(c) + ">";
   }
   return out;
 }
@@ -40,7 +42,8 @@ std::string copyOut(const std::string& source, uint32_t offset, uint32_t count) 
 }
 
 std::string normalised(const std::string& source) {
-  uint32_t n = normLength(reinterpret_cast<const uint8_t*>(source.data()), static_cast<uint32_t>(source.size()));
+  uint32_t n =
+      normLength(reinterpret_cast<const uint8_t*>(source.data()), static_cast<uint32_t>(source.size()));
   return copyOut(source, 3, n);
 }
 
@@ -121,7 +124,8 @@ TEST(Normalise, LengthMatchesCopyAndEveryCutIsAPrefix) {
 TEST(Normalise, LengthCountsPastSixteenBits) {
   std::string source(70000, 'x');
   for (size_t i = 0; i < source.size(); i += 7) source[i] = '\n';
-  uint32_t n = normLength(reinterpret_cast<const uint8_t*>(source.data()), static_cast<uint32_t>(source.size()));
+  uint32_t n =
+      normLength(reinterpret_cast<const uint8_t*>(source.data()), static_cast<uint32_t>(source.size()));
   // 10,000 lone LFs: the one at 0 goes, the other 9,999 each become CR LF.
   EXPECT_EQ(n, 70000u - 1u + 9999u);
 }

@@ -135,11 +135,10 @@ uint16_t modelLength(const Memo& m, const BlockRange& r) {
   switch (m.aAnchorType[0]) {
     case kBlockInclusive:
     case kBlockReplaceIncl:
-      return m.nCursorPos == m.nTextLen || m.aAnchorPos[0] == m.nTextLen ? static_cast<uint16_t>(span - 1) : span;
-    case kBlockLines:
-      return r.end == m.nTextLen ? span : static_cast<uint16_t>(span + 1);
-    default:
-      return span;
+      return m.nCursorPos == m.nTextLen || m.aAnchorPos[0] == m.nTextLen ? static_cast<uint16_t>(span - 1)
+                                                                         : span;
+    case kBlockLines: return r.end == m.nTextLen ? span : static_cast<uint16_t>(span + 1);
+    default: return span;
   }
 }
 
@@ -151,11 +150,13 @@ struct ModelRow {
   int endCol = -1;
 };
 
-ModelRow modelLine(const Memo& m, const uint8_t* text, const Expected& x, unsigned line, const BlockRange* block) {
+ModelRow modelLine(const Memo& m, const uint8_t* text, const Expected& x, unsigned line,
+                   const BlockRange* block) {
   int width = widthOf(m);
   ModelRow row{std::string(static_cast<size_t>(width), ' ')};
   auto put = [&](int col, int16_t byte) {
-    if (col >= x.nLeftCol && col < x.nLeftCol + width) row.cells[col - x.nLeftCol] = static_cast<char>(byte & 0xFF);
+    if (col >= x.nLeftCol && col < x.nLeftCol + width)
+      row.cells[col - x.nLeftCol] = static_cast<char>(byte & 0xFF);
   };
   int col = 0;
   for (unsigned p = m.pLineTable[line]; p < m.pLineTable[line + 1]; ++p) {
@@ -334,15 +335,17 @@ TEST_F(RenderReference, RedrawAndBlockExtentFollowTheRulesOnRandomMemos) {
     }
     for (int step = 0; step < 6; ++step) {
       scramble(*m);
-      for (int r = 0; r < height; ++r) qadrel::writeAt(top + r, left, std::string(width, '#'), qadrel::standardColour());
+      for (int r = 0; r < height; ++r)
+        qadrel::writeAt(top + r, left, std::string(width, '#'), qadrel::standardColour());
       Grid before = shoot(*m);
-      std::string what = "text " + ::testing::PrintToString(text) + ", window " + std::to_string(height) + "x" +
-                         std::to_string(width) + " at " + std::to_string(top) + "," + std::to_string(left) +
-                         ", cursor " + std::to_string(m->nCursorPos) + ", anchor " + std::to_string(m->aAnchorPos[0]) +
-                         " type " + std::to_string(m->aAnchorType[0]) + ", top line " + std::to_string(m->nTopLine) +
-                         " row " + std::to_string(m->nWinRow) + " left col " + std::to_string(m->nLeftCol) +
-                         ", keep row " + std::to_string(m->lKeepRow) + ", tab " + std::to_string(m->nTabWidth) +
-                         " pan " + std::to_string(m->nPanCols) + ", redraw all " + std::to_string(m->lRedrawAll);
+      std::string what = "text " + ::testing::PrintToString(text) + ", window " + std::to_string(height) +
+                         "x" + std::to_string(width) + " at " + std::to_string(top) + "," +
+                         std::to_string(left) + ", cursor " + std::to_string(m->nCursorPos) + ", anchor " +
+                         std::to_string(m->aAnchorPos[0]) + " type " + std::to_string(m->aAnchorType[0]) +
+                         ", top line " + std::to_string(m->nTopLine) + " row " + std::to_string(m->nWinRow) +
+                         " left col " + std::to_string(m->nLeftCol) + ", keep row " +
+                         std::to_string(m->lKeepRow) + ", tab " + std::to_string(m->nTabWidth) + " pan " +
+                         std::to_string(m->nPanCols) + ", redraw all " + std::to_string(m->lRedrawAll);
       SCOPED_TRACE(what);
       Expected x;
       const uint8_t* bytes = static_cast<const uint8_t*>(vmLock(m->hText));

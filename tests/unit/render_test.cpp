@@ -47,7 +47,9 @@ WindowShot shoot(const Memo& memo) {
     for (int c = memo.nLeft; c <= memo.nRight; ++c) {
       qadrel::Cell cell = qadrel::screenCell(r, c);
       chars += static_cast<char>(cell.ch);
-      colours += cell.colour == colourOf(memo.aColor1) ? 'T' : cell.colour == colourOf(memo.aColor2) ? 'B' : '?';
+      colours += cell.colour == colourOf(memo.aColor1)   ? 'T'
+                 : cell.colour == colourOf(memo.aColor2) ? 'B'
+                                                         : '?';
     }
     shot.chars.push_back(chars);
     shot.colours.push_back(colours);
@@ -90,10 +92,10 @@ TEST_F(Render, FullRedrawCallsTheTerminalInItsFixedOrder) {
   std::string h = std::to_string(m->hText);
   m->lRedrawAll = 1;
   Trace expected = {
-      "vmLock " + h,       "termGetCursorShape", "termSetCursorShape 0", "termGetColour",
-      "termSetColour W/N", "termBatchBegin",     "hostAlloc 10",         "termWriteAt 1 2 10",
-      "termWriteAt 2 2 10", "termSetColour W/N", "termWriteAt 3 2 10",   "hostFree",
-      "termBatchEnd",      "termSetColour R/N",  "termSetCursorPos 1 2", "termSetCursorShape 1",
+      "vmLock " + h,        "termGetCursorShape", "termSetCursorShape 0", "termGetColour",
+      "termSetColour W/N",  "termBatchBegin",     "hostAlloc 10",         "termWriteAt 1 2 10",
+      "termWriteAt 2 2 10", "termSetColour W/N",  "termWriteAt 3 2 10",   "hostFree",
+      "termBatchEnd",       "termSetColour R/N",  "termSetCursorPos 1 2", "termSetCursorShape 1",
       "vmUnlock " + h,
   };
   EXPECT_EQ(traceRedraw(*m), expected);
@@ -108,9 +110,10 @@ TEST_F(Render, RedrawWithoutCauseRepaintsOnlyTheCursorsRow) {
   std::string h = std::to_string(m->hText);
   m->nCursorPos = 5;
   Trace expected = {
-      "vmLock " + h,       "termGetCursorShape", "termSetCursorShape 0", "termGetColour",
-      "termSetColour W/N", "termBatchBegin",     "hostAlloc 10",         "termWriteAt 2 2 10",
-      "hostFree",          "termBatchEnd",       "termSetColour R/N",    "termSetCursorPos 2 3",
+      "vmLock " + h,          "termGetCursorShape", "termSetCursorShape 0",
+      "termGetColour",        "termSetColour W/N",  "termBatchBegin",
+      "hostAlloc 10",         "termWriteAt 2 2 10", "hostFree",
+      "termBatchEnd",         "termSetColour R/N",  "termSetCursorPos 2 3",
       "termSetCursorShape 1", "vmUnlock " + h,
   };
   EXPECT_EQ(traceRedraw(*m), expected);
@@ -124,11 +127,16 @@ TEST_F(Render, BlockSwitchesColoursOnlyWhereTheRowColourChanges) {
   ASSERT_EQ(pushAnchor(*m, kBlockPlain), 1);
   m->nCursorPos = 1;
   Trace expected = {
-      "vmLock " + h,        "termGetCursorShape", "termSetCursorShape 0", "termGetColour",
-      "termSetColour W/N",  "termBatchBegin",     "hostAlloc 10",         "termWriteAt 1 2 10",
-      "termSetColour N/W",  "termWriteAt 1 3 9",  "termWriteAt 2 2 10",   "termSetColour W/N",
-      "termWriteAt 2 3 9",  "hostFree",           "termBatchEnd",         "termSetColour R/N",
-      "termSetCursorPos 1 3", "termSetCursorShape 1", "vmUnlock " + h,
+      "vmLock " + h,          "termGetCursorShape",
+      "termSetCursorShape 0", "termGetColour",
+      "termSetColour W/N",    "termBatchBegin",
+      "hostAlloc 10",         "termWriteAt 1 2 10",
+      "termSetColour N/W",    "termWriteAt 1 3 9",
+      "termWriteAt 2 2 10",   "termSetColour W/N",
+      "termWriteAt 2 3 9",    "hostFree",
+      "termBatchEnd",         "termSetColour R/N",
+      "termSetCursorPos 1 3", "termSetCursorShape 1",
+      "vmUnlock " + h,
   };
   EXPECT_EQ(traceRedraw(*m), expected) << "no blank rows: the block alone does not clear below the text";
 }
@@ -141,7 +149,8 @@ TEST_F(Render, RowsBelowTheTextAreBlankedOnlyByAFullRedraw) {
   m->lRedrawAll = 1;
   memoRedraw(*m);
   WindowShot shot = shoot(*m);
-  EXPECT_EQ(shot.chars, (std::vector<std::string>{"ab        ", "cd\x04       ", "          ", "          "}));
+  EXPECT_EQ(shot.chars,
+            (std::vector<std::string>{"ab        ", "cd\x04       ", "          ", "          "}));
   EXPECT_EQ(shot.colours, std::vector<std::string>(4, "TTTTTTTTTT"));
 }
 
@@ -159,14 +168,22 @@ TEST_F(Render, BlockIsDrawnInTheBlockColourByItsType) {
   const std::string kText(15, 'T');
   const std::string kBlock(15, 'B');
   const Case cases[] = {
-      {"plain, line middle to line middle", kBlockPlain, 3, 15,
+      {"plain, line middle to line middle",
+       kBlockPlain,
+       3,
+       15,
        {"TTTBBBBBBBBBBBB", "BBBTTTTTTTTTTTT", kText, kText}},
-      {"inclusive takes the cursor's character", kBlockInclusive, 3, 15,
+      {"inclusive takes the cursor's character",
+       kBlockInclusive,
+       3,
+       15,
        {"TTTBBBBBBBBBBBB", "BBBBTTTTTTTTTTT", kText, kText}},
-      {"replacing, anchor after the cursor", kBlockReplace, 15, 3,
+      {"replacing, anchor after the cursor",
+       kBlockReplace,
+       15,
+       3,
        {"TTTBBBBBBBBBBBB", "BBBTTTTTTTTTTTT", kText, kText}},
-      {"replacing inclusive", kBlockReplaceIncl, 15, 3,
-       {"TTTBBBBBBBBBBBB", "BBBBTTTTTTTTTTT", kText, kText}},
+      {"replacing inclusive", kBlockReplaceIncl, 15, 3, {"TTTBBBBBBBBBBBB", "BBBBTTTTTTTTTTT", kText, kText}},
       {"whole lines", kBlockLines, 3, 15, {kBlock, kBlock, kText, kText}},
       {"whole lines, one line", kBlockLines, 26, 26, {kText, kText, kBlock, kText}},
       {"empty block", kBlockPlain, 15, 15, {kText, kText, kText, kText}},
@@ -182,8 +199,8 @@ TEST_F(Render, BlockIsDrawnInTheBlockColourByItsType) {
     moveTo(*m, c.cursor);
     WindowShot shot = shoot(*m);
     EXPECT_EQ(shot.colours, c.colours);
-    EXPECT_EQ(shot.chars, (std::vector<std::string>{"abcdefghij     ", "klmnopqrst     ", "uvwxyz\x04        ",
-                                                    "               "}));
+    EXPECT_EQ(shot.chars, (std::vector<std::string>{"abcdefghij     ", "klmnopqrst     ",
+                                                    "uvwxyz\x04        ", "               "}));
     EXPECT_EQ(shot.cursorRow, c.cursor / 12);
     EXPECT_EQ(shot.cursorCol, c.cursor % 12);
     EXPECT_EQ(memoCheck(*m), "");
@@ -317,8 +334,8 @@ TEST_F(Render, HugeWindowPaintsOnlyTheScreenWithWhatItsCellsShow) {
   const int kWidth = 300;
   std::string text = numberedLines(kLines, kWidth);
   qadrel::runtime::traceStart();
-  Value h = qadrel::call("qdCreate", {N(-100), N(-100), N(30000), N(30000), S(text), N(65000), N(1000), NIL(),
-                                      S("W/N,N/W")});
+  Value h = qadrel::call(
+      "qdCreate", {N(-100), N(-100), N(30000), N(30000), S(text), N(65000), N(1000), NIL(), S("W/N,N/W")});
   Trace trace = qadrel::runtime::traceStop();
   Memo* memo = memoOf(h);
   ASSERT_NE(memo, nullptr);
@@ -333,7 +350,8 @@ TEST_F(Render, HugeWindowPaintsOnlyTheScreenWithWhatItsCellsShow) {
     }
   }
   EXPECT_EQ(writes, 25) << "one write per screen row";
-  EXPECT_NE(std::find(trace.begin(), trace.end(), "hostAlloc 80"), trace.end()) << "a row buffer of the screen's width";
+  EXPECT_NE(std::find(trace.begin(), trace.end(), "hostAlloc 80"), trace.end())
+      << "a row buffer of the screen's width";
   // Screen row r shows window row r + 100, that is line r + 100, from text column 100.
   for (int r = 0; r < 25; ++r) {
     std::string line = text.substr(static_cast<size_t>(r + 100) * (kWidth + 2), kWidth);
@@ -349,8 +367,8 @@ TEST_F(Render, HugeWindowPaintsOnlyTheScreenWithWhatItsCellsShow) {
 
 TEST_F(Render, HugeWindowBlanksTheScreenBelowAShortText) {
   for (int r = 0; r < 25; ++r) qadrel::writeAt(r, 0, "garbage", qadrel::standardColour());
-  Value h = qadrel::call("qdCreate", {N(-2), N(-5), N(30000), N(30000), S("a\r\nb\r\ncdefgh"), N(100), N(10), NIL(),
-                                      S("W/N,N/W")});
+  Value h = qadrel::call("qdCreate", {N(-2), N(-5), N(30000), N(30000), S("a\r\nb\r\ncdefgh"), N(100), N(10),
+                                      NIL(), S("W/N,N/W")});
   ASSERT_NE(memoOf(h), nullptr);
   EXPECT_EQ(qadrel::screenRow(0), "h\x04" + std::string(78, ' '));
   for (int r = 1; r < 25; ++r) EXPECT_EQ(qadrel::screenRow(r), std::string(80, ' ')) << "screen row " << r;
@@ -359,11 +377,11 @@ TEST_F(Render, HugeWindowBlanksTheScreenBelowAShortText) {
 
 TEST_F(Render, WindowOffTheScreenWritesNothing) {
   qadrel::writeAt(24, 0, "keep", qadrel::standardColour());
-  for (auto edges : {std::vector<int>{25, 0, 30, 10}, std::vector<int>{0, 80, 5, 90}, std::vector<int>{-9, 0, -1, 10},
-                     std::vector<int>{0, -30, 5, -1}}) {
+  for (auto edges : {std::vector<int>{25, 0, 30, 10}, std::vector<int>{0, 80, 5, 90},
+                     std::vector<int>{-9, 0, -1, 10}, std::vector<int>{0, -30, 5, -1}}) {
     qadrel::runtime::traceStart();
-    Value h = qadrel::call("qdCreate", {N(edges[0]), N(edges[1]), N(edges[2]), N(edges[3]), S("text"), N(100), N(10),
-                                        NIL(), S("W/N,N/W")});
+    Value h = qadrel::call("qdCreate", {N(edges[0]), N(edges[1]), N(edges[2]), N(edges[3]), S("text"), N(100),
+                                        N(10), NIL(), S("W/N,N/W")});
     Trace trace = qadrel::runtime::traceStop();
     ASSERT_NE(memoOf(h), nullptr);
     for (const std::string& e : trace) {
@@ -429,7 +447,8 @@ void inFreshProgram(FreshBody body) {
 }
 
 Value createSmall(bool display) {
-  return qadrel::call("qdCreate", {N(0), N(0), N(2), N(9), S("text"), N(100), N(10), L(display), S("W/N,N/W")});
+  return qadrel::call("qdCreate",
+                      {N(0), N(0), N(2), N(9), S("text"), N(100), N(10), L(display), S("W/N,N/W")});
 }
 
 // Where entry first stands in trace, or -1.
@@ -443,7 +462,8 @@ std::string mouseHiddenAroundPainting() {
   qadrel::runtime::traceStart();
   Value h = createSmall(true);
   Trace first = qadrel::runtime::traceStop();
-  if (std::count(first.begin(), first.end(), "hostMouseVector") != 1) return "the first redraw tests for a driver once";
+  if (std::count(first.begin(), first.end(), "hostMouseVector") != 1)
+    return "the first redraw tests for a driver once";
   int hide = indexOf(first, "hostMouseCall 2");
   int show = indexOf(first, "hostMouseCall 1");
   if (hide < 0 || first[hide + 1] != "termBatchBegin") return "the pointer is hidden right before the batch";
@@ -452,7 +472,8 @@ std::string mouseHiddenAroundPainting() {
   memoRedraw(*memoOf(h));
   Trace second = qadrel::runtime::traceStop();
   if (indexOf(second, "hostMouseVector") >= 0) return "the second redraw tests for a driver again";
-  if (indexOf(second, "hostMouseCall 2") < 0 || indexOf(second, "hostMouseCall 1") < 0) return "the pointer is not hidden";
+  if (indexOf(second, "hostMouseCall 2") < 0 || indexOf(second, "hostMouseCall 1") < 0)
+    return "the pointer is not hidden";
   qadrel::call("qdDestroy", {h});
   return "";
 }
@@ -478,7 +499,8 @@ std::string suspendedFirstRedrawStillTestsForTheDriver() {
   Value h = createSmall(false);
   Trace trace = qadrel::runtime::traceStop();
   qadrel::call("qdDestroy", {h});
-  if (indexOf(trace, "hostMouseVector") < 0) return "the driver test runs at the first redraw, painted or not";
+  if (indexOf(trace, "hostMouseVector") < 0)
+    return "the driver test runs at the first redraw, painted or not";
   if (indexOf(trace, "hostMouseCall 2") >= 0) return "nothing painted, so the pointer stays";
   return "";
 }

@@ -161,9 +161,9 @@ TEST_F(ScreenTest, WritesClipAtEveryEdge) {
   blue.bytes[2] = 255;
   termSetColour(&blue);
   const uint8_t text[] = "abcdefghijklmnop";
-  termWriteAt(0, -3, text, 5);    // "de" lands in cells 0 and 1
-  termWriteAt(1, 8, text, 5);     // "ab" in cells 8 and 9
-  termWriteAt(-1, 0, text, 5);    // off the screen
+  termWriteAt(0, -3, text, 5);  // "de" lands in cells 0 and 1
+  termWriteAt(1, 8, text, 5);   // "ab" in cells 8 and 9
+  termWriteAt(-1, 0, text, 5);  // off the screen
   termWriteAt(5, 0, text, 5);
   termWriteAt(2, -100000, text, 16);
   termWriteAt(3, std::numeric_limits<int>::max(), text, 16);

@@ -41,7 +41,8 @@ struct Outcome {
 
 // What the plain scan finds, and where it leaves the cursor: on the match
 // (its CR when the match starts on the LF of a pair), or where it was.
-Outcome plainSearch(const std::string& text, size_t cursor, const std::string& pattern, bool lForward, bool lCase) {
+Outcome plainSearch(const std::string& text, size_t cursor, const std::string& pattern, bool lForward,
+                    bool lCase) {
   const size_t n = pattern.size();
   if (n == 0 || text.size() < 2 || (!lForward && cursor < n) || (lForward && cursor + n > text.size())) {
     return {false, cursor};
@@ -101,9 +102,9 @@ void agreeOnRandomTexts() {
     const Outcome expected = plainSearch(text, cursor, pattern, lForward, lCase);
     const qadrel::Value found = m.call("qdSearch", {S(pattern), L(lForward), L(lCase)});
     ASSERT_EQ(found.logical, expected.found) << "round " << round;
-    ASSERT_EQ(m->nCursorPos, expected.cursor) << "round " << round << ", cursor " << cursor << ", pattern length "
-                                              << pattern.size() << (lForward ? ", forward" : ", backward")
-                                              << (lCase ? ", case-sensitive" : ", any case");
+    ASSERT_EQ(m->nCursorPos, expected.cursor)
+        << "round " << round << ", cursor " << cursor << ", pattern length " << pattern.size()
+        << (lForward ? ", forward" : ", backward") << (lCase ? ", case-sensitive" : ", any case");
     ASSERT_EQ(memoCheck(*m), "") << "round " << round;
   }
 }

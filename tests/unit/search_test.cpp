@@ -84,7 +84,8 @@ TEST(Search, FindsForwardFromTheCursorAndBackwardBeforeIt) {
           {"empty text", "", 0, "a", false, true, false, 0},
           {"no wrap at the end", "abc abc", 5, "abc", true, true, false, 5},
           {"line break written as CR LF", "ab\r\ncd", 0, "b\r\nc", true, true, true, 1},
-          {"a lone LF in the pattern never meets one in the text", "ab\r\ncd", 0, "b\nc", true, true, false, 0},
+          {"a lone LF in the pattern never meets one in the text", "ab\r\ncd", 0, "b\nc", true, true, false,
+           0},
       },
       false);
 }
@@ -114,8 +115,10 @@ TEST(Search, InsideTheBlockStaysInItsBytes) {
           {"forward, the cursor itself", text, 0, "one", true, true, true, 0},
       },
       true, kBlockPlain, 8);
-  runCases({{"'one' at 8 lies outside the block", text, 1, "one", true, true, false, 1}}, true, kBlockPlain, 8);
-  runCases({{"a match ending at the block's end", text, 1, "two", true, true, true, 4}}, true, kBlockPlain, 7);
+  runCases({{"'one' at 8 lies outside the block", text, 1, "one", true, true, false, 1}}, true, kBlockPlain,
+           8);
+  runCases({{"a match ending at the block's end", text, 1, "two", true, true, true, 4}}, true, kBlockPlain,
+           7);
   runCases({{"one byte past the block's end", text, 1, "two", true, true, false, 1}}, true, kBlockPlain, 6);
   runCases({{"type 1 takes the byte under the anchor", text, 1, "two", true, true, true, 4}}, true,
            kBlockInclusive, 6);
@@ -137,7 +140,8 @@ TEST(Search, InsideTheBlockStaysInItsBytes) {
            kBlockPlain, 3);
   // A block of lines reaches the last byte of its last line.
   const std::string lines = "ab\r\ncd\r\nef";
-  runCases({{"type 4 up to its line's CR LF", lines, 5, "cd\r\n", false, true, true, 4}}, true, kBlockLines, 1);
+  runCases({{"type 4 up to its line's CR LF", lines, 5, "cd\r\n", false, true, true, 4}}, true, kBlockLines,
+           1);
   runCases({{"type 4 not into the next line", lines, 5, "\ne", false, true, false, 5}}, true, kBlockLines, 1);
   runCases({{"type 4 forward from its first line's start", lines, 5, "cd", true, true, true, 4}}, true,
            kBlockLines, 9);
@@ -181,9 +185,8 @@ TEST(Search, RedrawsOnlyWhenFound) {
   qadrel::runtime::traceStart();
   EXPECT_FALSE(m.call("qdSearch", {S("absent")}).logical);
   std::vector<std::string> quiet = qadrel::runtime::traceStop();
-  EXPECT_TRUE(std::none_of(quiet.begin(), quiet.end(), [](const std::string& s) {
-    return s.rfind("termWriteAt", 0) == 0;
-  }));
+  EXPECT_TRUE(std::none_of(quiet.begin(), quiet.end(),
+                           [](const std::string& s) { return s.rfind("termWriteAt", 0) == 0; }));
   EXPECT_TRUE(m.call("qdSearch", {S("line 12")}).logical);
   EXPECT_EQ(qadrel::screenRow(4).substr(0, 7), "line 12");  // scrolled into view
   EXPECT_EQ(qadrel::cursorRow(), 4);
@@ -204,7 +207,8 @@ TEST(Search, ArgumentsAndDefaults) {
   EXPECT_TRUE(m.call("qdSearch", {S("x"), N(1)}).isNil());
   EXPECT_TRUE(m.call("qdSearch", {S("x"), L(true), L(true), S("T")}).isNil());
   EXPECT_TRUE(qadrel::call("qdSearch", {N(200), S("x")}).isNil());
-  EXPECT_EQ(errors.codes(), (std::vector<int>{kErrArgument, kErrArgument, kErrArgument, kErrArgument, kErrMemo}));
+  EXPECT_EQ(errors.codes(),
+            (std::vector<int>{kErrArgument, kErrArgument, kErrArgument, kErrArgument, kErrMemo}));
   for (const qadrel::ErrorInfo& e : errors.errors) EXPECT_EQ(e.operation, "QDSEARCH");
 }
 

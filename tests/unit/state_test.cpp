@@ -129,11 +129,10 @@ TEST(SaveMemo, WritesEveryFieldLittleEndianAtItsOffset) {
     uint16_t value;
   };
   const Field fields[] = {
-      {0, 3},       {2, 2},           {4, 40},          {6, 10},     {8, 0xFFFE},  {10, 0},
-      {18, 0xFC19}, {20, 0x1234},     {22, 32},         {24, 0xFFFD}, {26, 900},   {32, 60},
-      {36, 8},      {38, 1},          {40, 1},          {42, 8},     {44, 0x0102}, {46, 0xFFFF},
-      {106, 7},     {108, 5},         {122, 0x0A0B},    {124, 4},    {138, 0xFEFE}, {126, 0xFFFF},
-      {140, 0},     {142, 5},         {144, 0},         {162, 0},    {164, 3},
+      {0, 3},       {2, 2},       {4, 40},   {6, 10},  {8, 0xFFFE},   {10, 0},  {18, 0xFC19},  {20, 0x1234},
+      {22, 32},     {24, 0xFFFD}, {26, 900}, {32, 60}, {36, 8},       {38, 1},  {40, 1},       {42, 8},
+      {44, 0x0102}, {46, 0xFFFF}, {106, 7},  {108, 5}, {122, 0x0A0B}, {124, 4}, {138, 0xFEFE}, {126, 0xFFFF},
+      {140, 0},     {142, 5},     {144, 0},  {162, 0}, {164, 3},
   };
   for (const Field& f : fields) EXPECT_EQ(peek(image, f.at), f.value) << "offset " << f.at;
   // The line table's address and the buffer's handle mean nothing outside this run.
@@ -228,10 +227,20 @@ TEST(RestoreMemo, RefusalsLeaveEverythingAsItWas) {
       {"cursor at -1", [](std::string& s) { poke(s, kAtCursorPos, 0xFFFF); }, {}, false},
       {"wrap width needing more lines", [](std::string& s) { poke(s, kAtLineWidth, 2); }, {}, false},
       {"one-column window", [](std::string& s) { poke(s, kAtRight, peek(s, kAtLeft)); }, {}, false},
-      {"top below bottom", [](std::string& s) { poke(s, kAtTop, 9); poke(s, kAtBottom, 8); },
-       {kErrCoordinates}, true},
-      {"left beyond right", [](std::string& s) { poke(s, kAtLeft, 41); poke(s, kAtRight, 40); },
-       {kErrCoordinates}, true},
+      {"top below bottom",
+       [](std::string& s) {
+         poke(s, kAtTop, 9);
+         poke(s, kAtBottom, 8);
+       },
+       {kErrCoordinates},
+       true},
+      {"left beyond right",
+       [](std::string& s) {
+         poke(s, kAtLeft, 41);
+         poke(s, kAtRight, 40);
+       },
+       {kErrCoordinates},
+       true},
       {"tab width 0", [](std::string& s) { poke(s, kAtTabWidth, 0); }, {kErrArgument}, true},
       {"tab width -4", [](std::string& s) { poke(s, kAtTabWidth, -4); }, {kErrArgument}, true},
       {"pan step 0", [](std::string& s) { poke(s, kAtPanCols, 0); }, {kErrArgument}, true},
@@ -421,8 +430,8 @@ TEST(RestoreMemo, ArgumentErrors) {
 // every invariant holds.
 TEST(RestoreMemo, RandomAndDamagedStatesNeverHarmTheMemo) {
   qadrel::setScreenSize(25, 80);
-  const std::string text = "first\tline with\ttabs\r\n" + std::string(50, 'z') + " tail\r\n\r\n" +
-                           "short\r\n   spaces   \r\nlast";
+  const std::string text =
+      "first\tline with\ttabs\r\n" + std::string(50, 'z') + " tail\r\n\r\n" + "short\r\n   spaces   \r\nlast";
   ScopedMemo m(text, 3, 4, 12, 33, 400, 20);
   ScopedMemo donor(text + text, 1, 1, 20, 70, 800, 60);
   std::mt19937 rng(20240611);

@@ -35,13 +35,13 @@ TEST(CodePage, KnownCharacters) {
     uint32_t ch;
   };
   const Point points[] = {
-      {CodePage::k437, 0x80, 0x00C7}, {CodePage::k437, 0x82, 0x00E9}, {CodePage::k437, 0x9B, 0x00A2},
-      {CodePage::k437, 0x9E, 0x20A7}, {CodePage::k437, 0xB3, 0x2502}, {CodePage::k437, 0xC4, 0x2500},
-      {CodePage::k437, 0xC9, 0x2554}, {CodePage::k437, 0xDB, 0x2588}, {CodePage::k437, 0xE1, 0x00DF},
-      {CodePage::k437, 0xE3, 0x03C0}, {CodePage::k437, 0xFB, 0x221A}, {CodePage::k437, 0xFE, 0x25A0},
-      {CodePage::k437, 0xFF, 0x00A0}, {CodePage::k850, 0x9B, 0x00F8}, {CodePage::k850, 0x9D, 0x00D8},
-      {CodePage::k850, 0xB8, 0x00A9}, {CodePage::k850, 0xC4, 0x2500}, {CodePage::k850, 0xD5, 0x0131},
-      {CodePage::k850, 0xE7, 0x00FE}, {CodePage::k850, 0xF2, 0x2017}, {CodePage::k1252, 0x80, 0x20AC},
+      {CodePage::k437, 0x80, 0x00C7},  {CodePage::k437, 0x82, 0x00E9},  {CodePage::k437, 0x9B, 0x00A2},
+      {CodePage::k437, 0x9E, 0x20A7},  {CodePage::k437, 0xB3, 0x2502},  {CodePage::k437, 0xC4, 0x2500},
+      {CodePage::k437, 0xC9, 0x2554},  {CodePage::k437, 0xDB, 0x2588},  {CodePage::k437, 0xE1, 0x00DF},
+      {CodePage::k437, 0xE3, 0x03C0},  {CodePage::k437, 0xFB, 0x221A},  {CodePage::k437, 0xFE, 0x25A0},
+      {CodePage::k437, 0xFF, 0x00A0},  {CodePage::k850, 0x9B, 0x00F8},  {CodePage::k850, 0x9D, 0x00D8},
+      {CodePage::k850, 0xB8, 0x00A9},  {CodePage::k850, 0xC4, 0x2500},  {CodePage::k850, 0xD5, 0x0131},
+      {CodePage::k850, 0xE7, 0x00FE},  {CodePage::k850, 0xF2, 0x2017},  {CodePage::k1252, 0x80, 0x20AC},
       {CodePage::k1252, 0x85, 0x2026}, {CodePage::k1252, 0x8C, 0x0152}, {CodePage::k1252, 0x96, 0x2013},
       {CodePage::k1252, 0x99, 0x2122}, {CodePage::k1252, 0x9F, 0x0178}, {CodePage::k1252, 0xE9, 0x00E9},
   };
@@ -52,7 +52,7 @@ TEST(CodePage, KnownCharacters) {
 
 TEST(CodePage, GlyphsOfControlBytesAreThePcs) {
   for (CodePage page : kPages) {
-    EXPECT_EQ(term::glyphOf(page, 4), 0x2666u);   // the diamond, the end-of-text mark
+    EXPECT_EQ(term::glyphOf(page, 4), 0x2666u);  // the diamond, the end-of-text mark
     EXPECT_EQ(term::glyphOf(page, 0), 0x0020u);
     EXPECT_EQ(term::glyphOf(page, 1), 0x263Au);
     EXPECT_EQ(term::glyphOf(page, 10), 0x25D9u);  // a line feed drawn alone
@@ -91,7 +91,7 @@ TEST(Utf8, WellAndIllFormed) {
   EXPECT_TRUE(term::isUtf8("plain"));
   EXPECT_TRUE(term::isUtf8("\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80"));
   const char* bad[] = {"\xc0\x80", "\xc1\xbf", "\xe0\x80\x80", "\xed\xa0\x80", "\xf4\x90\x80\x80",
-                       "\xe2\x82", "\x80", "\xff", "a\xc3"};
+                       "\xe2\x82", "\x80",     "\xff",         "a\xc3"};
   for (const char* bytes : bad) EXPECT_FALSE(term::isUtf8(bytes)) << bytes;
 }
 
@@ -109,7 +109,8 @@ TEST(Utf8, EveryCharacterOfThePagesRoundTrips) {
 
 TEST(Utf8, WhatThePageCannotHoldIsCountedAndReplaced) {
   size_t missing = 0;
-  std::string text = term::fromUtf8("5 \xe2\x82\xac, caf\xc3\xa9 \xe6\x97\xa5", CodePage::k437, '?', &missing);
+  std::string text =
+      term::fromUtf8("5 \xe2\x82\xac, caf\xc3\xa9 \xe6\x97\xa5", CodePage::k437, '?', &missing);
   EXPECT_EQ(text, "5 ?, caf\x82 ?");
   EXPECT_EQ(missing, 2u);
   text = term::fromUtf8("5 \xe2\x82\xac", CodePage::k1252, '?', &missing);

@@ -21,9 +21,9 @@ constexpr uint8_t kAlt = term::kShiftAlt;
 
 struct Case {
   std::string_view bytes;
-  int code;        // the INKEY code of the first key
-  uint8_t shift;   // the shift flags that go with it
-  size_t length;   // bytes the key takes; 0 for all of them
+  int code;       // the INKEY code of the first key
+  uint8_t shift;  // the shift flags that go with it
+  size_t length;  // bytes the key takes; 0 for all of them
 };
 
 void expectDecodes(const Case& c, CodePage page = CodePage::k437) {
@@ -39,73 +39,89 @@ void expectDecodes(const Case& c, CodePage page = CodePage::k437) {
 
 TEST(KeyDecoder, CursorAndEditingKeysGiveClipperCodes) {
   const Case cases[] = {
-      {"\x1b[A", 5, 0, 0},          {"\x1bOA", 5, 0, 0},         {"\x1b[B", 24, 0, 0},
-      {"\x1b[D", 19, 0, 0},         {"\x1b[C", 4, 0, 0},         {"\x1b[H", 1, 0, 0},
-      {"\x1b[1~", 1, 0, 0},         {"\x1bOH", 1, 0, 0},         {"\x1b[7~", 1, 0, 0},
-      {"\x1b[F", 6, 0, 0},          {"\x1b[4~", 6, 0, 0},        {"\x1b[8~", 6, 0, 0},
-      {"\x1b[5~", 18, 0, 0},        {"\x1b[6~", 3, 0, 0},        {"\x1b[2~", 22, 0, 0},
-      {"\x1b[3~", 7, 0, 0},         {"\x7f", 8, 0, 0},           {"\t", 9, 0, 0},
-      {"\r", 13, 0, 0},             {"\x1b", 27, 0, 0},          {"\x1b[Z", 271, kShift, 0},
-      {"\x1bOM", 13, 0, 0},
+      {"\x1b[A", 5, 0, 0},        {"\x1bOA", 5, 0, 0},  {"\x1b[B", 24, 0, 0},  {"\x1b[D", 19, 0, 0},
+      {"\x1b[C", 4, 0, 0},        {"\x1b[H", 1, 0, 0},  {"\x1b[1~", 1, 0, 0},  {"\x1bOH", 1, 0, 0},
+      {"\x1b[7~", 1, 0, 0},       {"\x1b[F", 6, 0, 0},  {"\x1b[4~", 6, 0, 0},  {"\x1b[8~", 6, 0, 0},
+      {"\x1b[5~", 18, 0, 0},      {"\x1b[6~", 3, 0, 0}, {"\x1b[2~", 22, 0, 0}, {"\x1b[3~", 7, 0, 0},
+      {"\x7f", 8, 0, 0},          {"\t", 9, 0, 0},      {"\r", 13, 0, 0},      {"\x1b", 27, 0, 0},
+      {"\x1b[Z", 271, kShift, 0}, {"\x1bOM", 13, 0, 0},
   };
   for (const Case& c : cases) expectDecodes(c);
 }
 
 TEST(KeyDecoder, CtrlVariantsAndTheirSharedCodes) {
   const Case cases[] = {
-      {"\x1b[1;5C", 2, kCtrl, 0},     // Ctrl-Right ...
-      {"\x02", 2, kCtrl, 0},          // ... and Ctrl-B share 2
-      {"\x1b[1;5D", 26, kCtrl, 0},    // Ctrl-Left, Ctrl-Z
-      {"\x1b[1;5H", 29, kCtrl, 0},    // Ctrl-Home
-      {"\x1b[1;5F", 23, kCtrl, 0},    // Ctrl-End, Ctrl-W
+      {"\x1b[1;5C", 2, kCtrl, 0},   // Ctrl-Right ...
+      {"\x02", 2, kCtrl, 0},        // ... and Ctrl-B share 2
+      {"\x1b[1;5D", 26, kCtrl, 0},  // Ctrl-Left, Ctrl-Z
+      {"\x1b[1;5H", 29, kCtrl, 0},  // Ctrl-Home
+      {"\x1b[1;5F", 23, kCtrl, 0},  // Ctrl-End, Ctrl-W
       {"\x17", 23, kCtrl, 0},
-      {"\x1b[5;5~", 31, kCtrl, 0},    // Ctrl-PgUp
-      {"\x1b[6;5~", 30, kCtrl, 0},    // Ctrl-PgDn
-      {"\x1b[1;5A", 397, kCtrl, 0},   // Ctrl-Up
+      {"\x1b[5;5~", 31, kCtrl, 0},   // Ctrl-PgUp
+      {"\x1b[6;5~", 30, kCtrl, 0},   // Ctrl-PgDn
+      {"\x1b[1;5A", 397, kCtrl, 0},  // Ctrl-Up
       {"\x1b[1;5B", 401, kCtrl, 0},
-      {"\x1b[2;5~", 402, kCtrl, 0},   // Ctrl-Ins
+      {"\x1b[2;5~", 402, kCtrl, 0},  // Ctrl-Ins
       {"\x1b[3;5~", 403, kCtrl, 0},
-      {"\x1b[2^", 402, kCtrl, 0},     // rxvt's Ctrl-Ins
-      {"\x01", 1, kCtrl, 0},          // Ctrl-A: Home's code, told apart by the Ctrl flag
-      {"\x04", 4, kCtrl, 0},          // Ctrl-D and Right
+      {"\x1b[2^", 402, kCtrl, 0},  // rxvt's Ctrl-Ins
+      {"\x01", 1, kCtrl, 0},       // Ctrl-A: Home's code, told apart by the Ctrl flag
+      {"\x04", 4, kCtrl, 0},       // Ctrl-D and Right
       {"\x1a", 26, kCtrl, 0},
-      {"\x08", 8, kCtrl, 0},          // Ctrl-H is Backspace's 8
-      {"\x0a", 10, kCtrl, 0},         // Ctrl-J, Ctrl-Enter
-      {"\x1c", 28, kCtrl, 0},         // Ctrl-backslash: F1's 28, as on the PC
+      {"\x08", 8, kCtrl, 0},   // Ctrl-H is Backspace's 8
+      {"\x0a", 10, kCtrl, 0},  // Ctrl-J, Ctrl-Enter
+      {"\x1c", 28, kCtrl, 0},  // Ctrl-backslash: F1's 28, as on the PC
       {"\x1d", 29, kCtrl, 0},
-      {"\x1b[97;5u", 1, kCtrl, 0},    // Ctrl-a in the CSI u form
-      {"\x1b[27;5;119~", 23, kCtrl, 0}, // Ctrl-w as modifyOtherKeys sends it
+      {"\x1b[97;5u", 1, kCtrl, 0},       // Ctrl-a in the CSI u form
+      {"\x1b[27;5;119~", 23, kCtrl, 0},  // Ctrl-w as modifyOtherKeys sends it
   };
   for (const Case& c : cases) expectDecodes(c);
 }
 
 TEST(KeyDecoder, ShiftChangesNoCodeButShowsInTheFlags) {
   const Case cases[] = {
-      {"\x1b[1;2A", 5, kShift, 0},     {"\x1b[1;2D", 19, kShift, 0},  {"\x1b[a", 5, kShift, 0},
-      {"\x1b[1;2H", 1, kShift, 0},     {"\x1b[3;2~", 7, kShift, 0},   {"\x1b[2;2~", 22, kShift, 0},
+      {"\x1b[1;2A", 5, kShift, 0},         {"\x1b[1;2D", 19, kShift, 0}, {"\x1b[a", 5, kShift, 0},
+      {"\x1b[1;2H", 1, kShift, 0},         {"\x1b[3;2~", 7, kShift, 0},  {"\x1b[2;2~", 22, kShift, 0},
       {"\x1b[1;6C", 2, kShift | kCtrl, 0},  // Ctrl-Shift-Right
-      {"\x1b[2$", 22, kShift, 0},      // rxvt's Shift-Ins
+      {"\x1b[2$", 22, kShift, 0},           // rxvt's Shift-Ins
   };
   for (const Case& c : cases) expectDecodes(c);
 }
 
 TEST(KeyDecoder, AltLettersDigitsAndKeys) {
   const Case cases[] = {
-      {"\x1b" "a", 286, kAlt, 0},  {"\x1bX", 301, kAlt, 0},   {"\x1b" "1", 376, kAlt, 0},
-      {"\x1b" "9", 384, kAlt, 0},  {"\x1b" "0", 385, kAlt, 0}, {"\x1b[1;3A", 408, kAlt, 0},
-      {"\x1b[1;3D", 411, kAlt, 0}, {"\x1b[2;3~", 418, kAlt, 0}, {"\x1b[3;3~", 419, kAlt, 0},
-      {"\x1b\x7f", 270, kAlt, 0},  {"\x1b\x1b[A", 408, kAlt, 0},  {"\x1b\x1bOA", 408, kAlt, 0},
-      {"\x1b[13;3u", 284, kAlt, 0}, {"\x1b[", '[', kAlt, 0},   {"\x1b[1;9A", 408, kAlt, 0},
+      {"\x1b"
+       "a",
+       286, kAlt, 0},
+      {"\x1bX", 301, kAlt, 0},
+      {"\x1b"
+       "1",
+       376, kAlt, 0},
+      {"\x1b"
+       "9",
+       384, kAlt, 0},
+      {"\x1b"
+       "0",
+       385, kAlt, 0},
+      {"\x1b[1;3A", 408, kAlt, 0},
+      {"\x1b[1;3D", 411, kAlt, 0},
+      {"\x1b[2;3~", 418, kAlt, 0},
+      {"\x1b[3;3~", 419, kAlt, 0},
+      {"\x1b\x7f", 270, kAlt, 0},
+      {"\x1b\x1b[A", 408, kAlt, 0},
+      {"\x1b\x1bOA", 408, kAlt, 0},
+      {"\x1b[13;3u", 284, kAlt, 0},
+      {"\x1b[", '[', kAlt, 0},
+      {"\x1b[1;9A", 408, kAlt, 0},
   };
   for (const Case& c : cases) expectDecodes(c);
 }
 
 TEST(KeyDecoder, FunctionKeys) {
   const Case cases[] = {
-      {"\x1bOP", 28, 0, 0},         {"\x1bOQ", -1, 0, 0},        {"\x1bOR", -2, 0, 0},
-      {"\x1bOS", -3, 0, 0},         {"\x1b[11~", 28, 0, 0},      {"\x1b[15~", -4, 0, 0},
-      {"\x1b[17~", -5, 0, 0},       {"\x1b[21~", -9, 0, 0},      {"\x1b[23~", -40, 0, 0},
-      {"\x1b[24~", -41, 0, 0},      {"\x1b[1;2R", -12, kShift, 0}, {"\x1b[15;5~", -24, kCtrl, 0},
+      {"\x1bOP", 28, 0, 0},         {"\x1bOQ", -1, 0, 0},           {"\x1bOR", -2, 0, 0},
+      {"\x1bOS", -3, 0, 0},         {"\x1b[11~", 28, 0, 0},         {"\x1b[15~", -4, 0, 0},
+      {"\x1b[17~", -5, 0, 0},       {"\x1b[21~", -9, 0, 0},         {"\x1b[23~", -40, 0, 0},
+      {"\x1b[24~", -41, 0, 0},      {"\x1b[1;2R", -12, kShift, 0},  {"\x1b[15;5~", -24, kCtrl, 0},
       {"\x1b[21;3~", -39, kAlt, 0}, {"\x1b[24;2~", -43, kShift, 0}, {"\x1b[[A", 28, 0, 0},
       {"\x1b[[E", -4, 0, 0},
   };
@@ -145,13 +161,13 @@ TEST(KeyDecoder, AltLetterCodesAreClippers) {
 
 TEST(KeyDecoder, CharactersBecomeBytesOfTheCodePage) {
   expectDecodes({"a", 'a', 0, 0});
-  expectDecodes({"\xc3\xa9", 0x82, 0, 0});                    // é in 437
+  expectDecodes({"\xc3\xa9", 0x82, 0, 0});  // é in 437
   expectDecodes({"\xc3\xa9", 0xE9, 0, 0}, CodePage::k1252);
-  expectDecodes({"\xe2\x82\xac", 0, 0, 0});                   // the euro sign: not in 437
+  expectDecodes({"\xe2\x82\xac", 0, 0, 0});  // the euro sign: not in 437
   expectDecodes({"\xe2\x82\xac", 0x80, 0, 0}, CodePage::k1252);
-  expectDecodes({"\xc4\xb1", 0xD5, 0, 0}, CodePage::k850);    // dotless i
-  expectDecodes({"\xe2\x94\x80", 0xC4, 0, 0});                // a box-drawing line
-  expectDecodes({"\x80", 0, 0, 0});                           // a stray continuation byte
+  expectDecodes({"\xc4\xb1", 0xD5, 0, 0}, CodePage::k850);  // dotless i
+  expectDecodes({"\xe2\x94\x80", 0xC4, 0, 0});              // a box-drawing line
+  expectDecodes({"\x80", 0, 0, 0});                         // a stray continuation byte
 }
 
 TEST(KeyDecoder, MouseReports) {
@@ -161,13 +177,10 @@ TEST(KeyDecoder, MouseReports) {
     int row, col;
   };
   const MouseCase cases[] = {
-      {"\x1b[<0;10;5M", term::kInkeyLeftDown, 4, 9},
-      {"\x1b[<0;10;5m", term::kInkeyLeftUp, 4, 9},
-      {"\x1b[<2;1;1M", term::kInkeyRightDown, 0, 0},
-      {"\x1b[<64;3;4M", term::kInkeyWheelUp, 3, 2},
-      {"\x1b[<65;3;4M", term::kInkeyWheelDown, 3, 2},
-      {"\x1b[<32;7;8M", term::kInkeyMouseMove, 7, 6},
-      {"\x1b[M !!", term::kInkeyLeftDown, 0, 0},   // X10: bytes offset by 32, from 1
+      {"\x1b[<0;10;5M", term::kInkeyLeftDown, 4, 9},  {"\x1b[<0;10;5m", term::kInkeyLeftUp, 4, 9},
+      {"\x1b[<2;1;1M", term::kInkeyRightDown, 0, 0},  {"\x1b[<64;3;4M", term::kInkeyWheelUp, 3, 2},
+      {"\x1b[<65;3;4M", term::kInkeyWheelDown, 3, 2}, {"\x1b[<32;7;8M", term::kInkeyMouseMove, 7, 6},
+      {"\x1b[M !!", term::kInkeyLeftDown, 0, 0},  // X10: bytes offset by 32, from 1
       {"\x1b[M#*%", term::kInkeyLeftUp, 4, 9},
   };
   for (const MouseCase& c : cases) {
@@ -180,8 +193,8 @@ TEST(KeyDecoder, MouseReports) {
 }
 
 TEST(KeyDecoder, WaitsForTheRestOfASequence) {
-  const std::string_view starts[] = {"\x1b", "\x1b[", "\x1b[1;5", "\x1bO", "\x1b[<0;10", "\x1b[M!",
-                                     "\x1b[[", "\xc3", "\xe2\x82", "\x1b\x1b"};
+  const std::string_view starts[] = {"\x1b",    "\x1b[",  "\x1b[1;5", "\x1bO",    "\x1b[<0;10",
+                                     "\x1b[M!", "\x1b[[", "\xc3",     "\xe2\x82", "\x1b\x1b"};
   for (std::string_view bytes : starts) {
     TermKey key;
     EXPECT_EQ(decodeKey(bytes, false, key), 0u) << bytes.size();
@@ -201,8 +214,8 @@ TEST(KeyDecoder, TakesOneKeyAtATime) {
   expectDecodes({"\x1b[Ax", 5, 0, 3});
   expectDecodes({"\x1b[1;5Cz", 2, kCtrl, 6});
   expectDecodes({"\xc3\xa9z", 0x82, 0, 2});
-  expectDecodes({"\x1b[99~", 0, 0, 0});      // an unknown sequence makes no key
-  expectDecodes({"\xc3(", 0, 0, 1});         // a broken character: its first byte is dropped
+  expectDecodes({"\x1b[99~", 0, 0, 0});  // an unknown sequence makes no key
+  expectDecodes({"\xc3(", 0, 0, 1});     // a broken character: its first byte is dropped
 }
 
 TEST(KeyDecoder, AnEndlessSequenceIsGivenUp) {

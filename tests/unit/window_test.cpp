@@ -51,7 +51,7 @@ TEST_F(Window, SettersReturnTheOldEdgeAndCheckTheOrder) {
     const char* name;
     std::vector<Value> value;  // the optional second argument
     int16_t returned;
-    int error;                 // 0 for none
+    int error;  // 0 for none
     int16_t top, left, bottom, right;
   };
   // The window starts at rows 2..6, columns 10..29.
@@ -303,7 +303,8 @@ TEST_F(Window, ClosingRedrawPaintsWhatTheSuspendedOperationsLeft) {
 
 TEST_F(Window, DisplayOffAtCreationNeedsOneEnd) {
   mark(0, 0, 4, 9);
-  Value h = qadrel::call("qdCreate", {N(0), N(0), N(4), N(9), S("shown"), N(100), N(10), L(false), S("W/N,N/W")});
+  Value h =
+      qadrel::call("qdCreate", {N(0), N(0), N(4), N(9), S("shown"), N(100), N(10), L(false), S("W/N,N/W")});
   Memo* memo = memoOf(h);
   ASSERT_NE(memo, nullptr);
   EXPECT_EQ(qadrel::call("qdDispCount", {h}).number, 1);
