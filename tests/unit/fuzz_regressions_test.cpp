@@ -122,10 +122,10 @@ TEST(FuzzRegressions, EditsRefusedAfterTheWindowNarrowedKeepTheTextAndAWholeTabl
     NarrowedMemo n(2);
     n.m.call(c.op, c.args);
     EXPECT_EQ(n.textOf(), n.text) << c.what;
-    EXPECT_EQ(memoCheck(*n.m, kCheckSkipLayout), "") << c.what;
+    EXPECT_EQ(memoCheck(*n.m), "") << c.what;
     n.m.call("qdGoTop");
     n.m.call("qdPageDown");
-    EXPECT_EQ(memoCheck(*n.m, kCheckSkipLayout), "") << c.what << ", then moving";
+    EXPECT_EQ(memoCheck(*n.m), "") << c.what << ", then moving";
   }
 }
 
@@ -147,7 +147,7 @@ TEST(FuzzRegressions, WrapWidthRefusedAfterTheWindowNarrowedGivesBackTheOldTable
   EXPECT_EQ(n.m.call("qdSetLineWidth", {N(1)}).number, -1);
   EXPECT_EQ(n.m->nLineWidth, 0);
   EXPECT_EQ(std::vector<uint16_t>(n.m->pLineTable, n.m->pLineTable + n.m->nMaxLines + 2), table);
-  EXPECT_EQ(memoCheck(*n.m, kCheckSkipLayout), "");
+  EXPECT_EQ(memoCheck(*n.m), "");
 }
 
 TEST(FuzzRegressions, BlockReplacementRefusedAfterTheWindowNarrowedLeavesTheCursorOnItsLine) {

@@ -270,14 +270,14 @@ TEST(RestoreMemo, RefusedAtTheLineLimitKeepsTheOldLineTableItself) {
   // After the window narrows, the table keeps its old breaks until the next
   // layout; a refused restore must give back that table, not a fresh layout.
   ScopedMemo m("aaaa bbbb cccc dddd eeee", 0, 0, 4, 29, 100, 3);
-  m->nRight = 12;
+  m.call("qdSetRight", {N(12)});
   std::vector<uint16_t> table = lineTable(*m);
   std::string image = saved(m);
   poke(image, kAtLineWidth, 4);
   EXPECT_EQ(m.call("qdRestMemo", {S(image)}).number, -1);
   EXPECT_EQ(lineTable(*m), table);
   EXPECT_EQ(m->nRight, 12);
-  expectSound(*m, "old breaks kept", kCheckSkipLayout);
+  expectSound(*m, "old breaks kept");
 }
 
 TEST(RestoreMemo, BookmarksFreeOrBeyondTheTextLeaveTheMemosOwn) {

@@ -87,7 +87,7 @@ TEST_F(Window, SettersReturnTheOldEdgeAndCheckTheOrder) {
     EXPECT_EQ(m->nRight, c.right) << what;
     bool changed = c.error == 0 && !c.value.empty() && !c.value[0].isNil();
     EXPECT_EQ(countOf(trace, "termWriteAt") > 0, changed) << what;
-    expectSound(*m, what, kCheckSkipLayout);
+    expectSound(*m, what);
   }
 }
 
@@ -149,7 +149,7 @@ TEST_F(Window, NarrowingKeepsTheBreaksAndPans) {
   EXPECT_EQ(m.call("qdWinCol").number, 7);
   EXPECT_EQ(m.call("qdColPos").number, 13);
   EXPECT_EQ(cells(0, 0, 10), "bbbb cccc ");
-  expectSound(*m, "narrowed", kCheckSkipLayout);
+  expectSound(*m, "narrowed");
 }
 
 TEST_F(Window, ColumnEdgesUpdateTheTracker) {
@@ -171,7 +171,7 @@ TEST_F(Window, ColumnEdgesUpdateTheTracker) {
   m.call("qdSetLeft", {N(0)});
   m.call("qdSetRight", {N(19)});
   EXPECT_EQ(m->nWantCol, kTrackerOff);
-  expectSound(*m, "tracker", kCheckSkipLayout);
+  expectSound(*m, "tracker");
 }
 
 // Every cell of the window rectangle, in colour.
