@@ -20,6 +20,7 @@ enum : int {
 
 constexpr int kCursorHidden = 0;
 constexpr int kMaxLeftCol = 0x7FFF;  // nLeftCol is a 16-bit signed field
+constexpr int kMaxWinCol = 0x7FFF;   // so is nWinCol
 constexpr int kTextColour = 1;       // `current`: aColor1 is the terminal's colour
 constexpr int kBlockColour = 0;      // `current`: aColor2 is
 
@@ -325,11 +326,15 @@ void scrollToCursor(Memo& memo, const uint8_t* text) {
     memo.nWinRow = top < 0 ? static_cast<int16_t>(line) : oldRow;
     memo.lKeepRow = 0;
   }
+  // The cursor keeps to the window cells a 16-bit nWinCol can name: a window
+  // wider than that pans as one of 32,768 columns would, and shows the columns
+  // right of them without letting the cursor rest there.
+  int span = std::min(width, kMaxWinCol + 1);
   int col = cursorColumn(memo, text, line);
-  int leftCol = panTo(memo.nLeftCol, col, width, memo.nPanCols);
+  int leftCol = panTo(memo.nLeftCol, col, span, memo.nPanCols);
   memo.nLeftCol = static_cast<int16_t>(leftCol);
   if (memo.nLeftCol != oldLeftCol || memo.nTopLine != oldTop) memo.lRedrawAll = 1;
-  memo.nWinCol = static_cast<int16_t>(std::min(std::max(col - leftCol, 0), width - 1));
+  memo.nWinCol = static_cast<int16_t>(std::min(std::max(col - leftCol, 0), span - 1));
 }
 
 // A text buffer that cannot be locked leaves nothing to draw from: the redraw

@@ -70,6 +70,9 @@ TEST(FuzzRegressions, RestoreFindingsReplayClean) {
       // a tab width of 24158 put the cursor beyond column 32767, and nLeftCol
       // wrapped round to a negative number
       "restore/column-beyond-sixteen-bits",
+      // a restored window 65,536 columns wide with two tabs of 32,767 columns:
+      // the cursor's window column 65,533 came out as -3, left of the window
+      "restore/window-wider-than-sixteen-bits",
   };
   for (const char* name : kFixtures) {
     const std::string input = fixture(name);
@@ -89,6 +92,40 @@ TEST(FuzzRegressions, ColumnsBeyondSixteenBitsPanAsFarAsTheyCan) {
   EXPECT_EQ(m->nWinCol, 0);
   EXPECT_EQ(qadrel::screenRow(0).substr(0, 2), "a ");
   EXPECT_EQ(memoCheck(*m), "");
+}
+
+// Windows wider than the 32,768 cells a 16-bit nWinCol names: the cursor
+// stays on one of those cells, the window panning as one of that width would,
+// and the hardware cursor lies on the cell that shows the cursor's column.
+TEST(FuzzRegressions, CursorStaysInsideWindowsWiderThanSixteenBits) {
+  struct Case {
+    const char* what;
+    int left, right;
+    std::string text;
+    const char* op;
+    int leftCol;  // expected pan position
+  };
+  const Case cases[] = {
+      {"32,778 columns, the line's last blank", -10, 32767, std::string(33000, ' ') + "x", "qdEnd", 235},
+      {"60,001 columns, the end of a 40,001-byte line", -30000, 30000, std::string(40000, ' ') + "x",
+       "qdGoBottom", 7235},
+      {"65,536 columns, the end of a 65,000-byte line", -32768, 32767, std::string(65000, '.'), "qdGoBottom",
+       32235},
+      {"exactly 32,768 columns: no pan", -32768, -1, std::string(32767, '.'), "qdGoBottom", 0},
+      {"65,536 columns, back home", -32768, 32767, std::string(65000, '.'), "qdGoTop", 0},
+  };
+  for (const Case& c : cases) {
+    ScopedMemo m(c.text, 0, c.left, 1, c.right, 65500, 10);
+    m.call(c.op);
+    const int width = c.right - c.left + 1;
+    EXPECT_EQ(m->nLeftCol, c.leftCol) << c.what;
+    EXPECT_GE(m->nWinCol, 0) << c.what;
+    EXPECT_LT(m->nWinCol, std::min(width, 32768)) << c.what;
+    const int column = m->nCursorPos - m->pLineTable[cursorLine(*m)];
+    EXPECT_EQ(m->nLeftCol + m->nWinCol, column) << c.what << ": the cell shows the cursor's column";
+    EXPECT_EQ(qadrel::cursorCol(), c.left + m->nWinCol) << c.what;
+    EXPECT_EQ(memoCheck(*m), "") << c.what;
+  }
 }
 
 // A memo whose text fits its line limit in a wide window but not once the
