@@ -21,7 +21,14 @@ constexpr double kByteModulus = 256;
 constexpr double kWordModulus = 65536;
 constexpr size_t kReadChunk = 8192;
 
-[[noreturn]] void argumentError() { throw ScriptError("argument error"); }
+// An argument of the wrong type: which one, and what the built-in wanted
+// there. callBuiltin turns it into the script error that names the built-in.
+struct Misuse {
+  size_t index;        // 0 for the first argument
+  const char* wanted;  // "a number", "a string", ...
+};
+
+[[noreturn]] void argumentError(size_t i, const char* wanted) { throw Misuse{i, wanted}; }
 
 void checkLength(size_t length) {
   if (length > kMaxStringLength) throw ScriptError("string too long");
@@ -33,7 +40,7 @@ const Value& arg(const Args& args, size_t i) {
 }
 
 double number(const Args& args, size_t i) {
-  if (arg(args, i).type != Type::Numeric) argumentError();
+  if (arg(args, i).type != Type::Numeric) argumentError(i, "a number");
   return arg(args, i).number;
 }
 
@@ -51,7 +58,7 @@ std::optional<int> optionalInteger(const Args& args, size_t i) {
 }
 
 const std::string& text(const Args& args, size_t i) {
-  if (arg(args, i).type != Type::Character) argumentError();
+  if (arg(args, i).type != Type::Character) argumentError(i, "a string");
   return arg(args, i).text;
 }
 
@@ -76,7 +83,7 @@ Value len(const Args& args) {
   const Value& v = arg(args, 0);
   if (v.type == Type::Character) return Value::numeric(static_cast<double>(v.text.size()));
   if (v.type == Type::Array) return Value::numeric(static_cast<double>(v.items.size()));
-  argumentError();
+  argumentError(0, "a string or an array");
 }
 
 Value space(const Args& args) {
@@ -236,46 +243,64 @@ Value memoWrit(const Args& args) {
   return Value::boolean(written);
 }
 
-struct BuiltinEntry {
-  std::string_view symbol;  // upper case, at most ten characters
-  Builtin function;
-};
-
-constexpr BuiltinEntry kBuiltins[] = {
-    {"CHR", chr},
-    {"ASC", asc},
-    {"LEN", len},
-    {"SPACE", space},
-    {"REPLICATE", replicate},
-    {"SUBSTR", subStr},
-    {"I2BIN", i2Bin},
-    {"BIN2I", bin2I},
-    {"BIN2W", bin2W},
-    {"SETCOLOR", setColor},
-    {"SETMODE", setMode},
-    {"MAXROW", maxRow},
-    {"MAXCOL", maxCol},
-    {"ROW", row},
-    {"COL", col},
-    {"SETCURSOR", setCursor},
-    {"SCROLL", scroll},
-    {"DISPOUTAT", dispOutAt},
-    {"SCREENROW", screenRowOf},
-    {"SCREENCOLO", screenColor},
-    {"SHIFTSTATE", shiftStateOf},
-    {"MEMOREAD", memoRead},
-    {"MEMOWRIT", memoWrit},
+constexpr BuiltinInfo kBuiltins[] = {
+    {"CHR", "Chr", "Chr(<nCode>) --> cByte", "the byte nCode modulo 256", chr},
+    {"ASC", "Asc", "Asc(<cString>) --> nCode", "the code of the first byte; 0 for \"\"", asc},
+    {"LEN", "Len", "Len(<cString>|<aArray>) --> nCount", "bytes of a string, elements of an array", len},
+    {"SPACE", "Space", "Space(<nCount>) --> cBlanks", "nCount blanks", space},
+    {"REPLICATE", "Replicate", "Replicate(<cString>, <nTimes>) --> cRepeated", "cString nTimes over",
+     replicate},
+    {"SUBSTR", "SubStr", "SubStr(<cString>, <nStart>, [<nCount>]) --> cPart",
+     "nCount bytes from nStart (1 first; negative counts from the end)", subStr},
+    {"I2BIN", "I2Bin", "I2Bin(<nWord>) --> cTwoBytes", "nWord modulo 65536 as two bytes, low first", i2Bin},
+    {"BIN2I", "Bin2I", "Bin2I(<cTwoBytes>) --> nSigned", "two bytes, low first, as -32768..32767", bin2I},
+    {"BIN2W", "Bin2W", "Bin2W(<cTwoBytes>) --> nUnsigned", "two bytes, low first, as 0..65535", bin2W},
+    {"SETCOLOR", "SetColor", "SetColor([<cColors>]) --> cBefore", "the colour setting; sets it when given",
+     setColor},
+    {"SETMODE", "SetMode", "SetMode(<nRows>, <nCols>) --> lDone", "resizes the screen (1..1000 each side)",
+     setMode},
+    {"MAXROW", "MaxRow", "MaxRow() --> nRow", "the last screen row", maxRow},
+    {"MAXCOL", "MaxCol", "MaxCol() --> nCol", "the last screen column", maxCol},
+    {"ROW", "Row", "Row() --> nRow", "the cursor's row", row},
+    {"COL", "Col", "Col() --> nCol", "the cursor's column", col},
+    {"SETCURSOR", "SetCursor", "SetCursor([<nShape>]) --> nBefore", "the cursor's shape; sets it when given",
+     setCursor},
+    {"SCROLL", "Scroll", "Scroll() --> NIL", "clears the screen in the standard colour", scroll},
+    {"DISPOUTAT", "DispOutAt", "DispOutAt(<nRow>, <nCol>, <cText>, [<cColor>]) --> NIL",
+     "writes cText at a place; the cursor stays where it was", dispOutAt},
+    {"SCREENROW", "ScreenRow", "ScreenRow(<nRow>, [<nLeft>], [<nRight>]) --> cCells",
+     "the characters of a screen row, or of its columns nLeft..nRight", screenRowOf},
+    {"SCREENCOLO", "ScreenColor", "ScreenColor(<nRow>, <nCol>) --> cColor", "the colour of one screen cell",
+     screenColor},
+    {"SHIFTSTATE", "ShiftState", "ShiftState([<nFlags>]) --> nBefore",
+     "the keyboard's shift flags (1 right Shift, 2 left Shift, 4 Ctrl, 8 Alt); sets them when given",
+     shiftStateOf},
+    {"MEMOREAD", "MemoRead", "MemoRead(<cFile>) --> cBytes", "a file's bytes; \"\" when it cannot be read",
+     memoRead},
+    {"MEMOWRIT", "MemoWrit", "MemoWrit(<cFile>, <cBytes>) --> lWritten", "writes a file whole", memoWrit},
 };
 
 }  // namespace
 
 void setFileAccess(bool allowed) { gFileAccess = allowed; }
 
-Builtin findBuiltin(std::string_view symbol) {
-  for (const BuiltinEntry& entry : kBuiltins) {
-    if (entry.symbol == symbol) return entry.function;
+const BuiltinInfo* findBuiltin(std::string_view symbol) {
+  for (const BuiltinInfo& entry : kBuiltins) {
+    if (entry.symbol == symbol) return &entry;
   }
   return nullptr;
+}
+
+std::span<const BuiltinInfo> builtins() { return kBuiltins; }
+
+Value callBuiltin(const BuiltinInfo& builtin, const std::vector<Value>& args) {
+  try {
+    return builtin.function(args);
+  } catch (const Misuse& misuse) {
+    throw ScriptError("argument error: " + std::string(builtin.name) + " wants " + misuse.wanted +
+                      " as argument " + std::to_string(misuse.index + 1) + "; " +
+                      std::string(builtin.syntax));
+  }
 }
 
 }  // namespace qadrel::cli

@@ -3,6 +3,7 @@
 // files.
 #pragma once
 
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -11,12 +12,24 @@
 namespace qadrel::cli {
 
 // A built-in: takes the evaluated arguments (extra ones are ignored, NIL
-// stands for an omitted optional one) and returns its value; throws
-// ScriptError("argument error") when an argument has the wrong type.
-using Builtin = Value (*)(const std::vector<Value>& args);
+// stands for an omitted optional one) and returns its value.
+struct BuiltinInfo {
+  std::string_view symbol;   // upper case, at most ten characters
+  std::string_view name;     // as messages and the help spell it: "SubStr"
+  std::string_view syntax;   // "SubStr(<cString>, <nStart>, [<nCount>]) --> cPart"
+  std::string_view summary;  // what it gives, in a few words
+  Value (*function)(const std::vector<Value>& args);
+};
 
 // The built-in known under symbol (upper case, cut to ten characters), or null.
-Builtin findBuiltin(std::string_view symbol);
+const BuiltinInfo* findBuiltin(std::string_view symbol);
+
+// Every built-in, in the order the help lists them.
+std::span<const BuiltinInfo> builtins();
+
+// Runs the built-in; an argument of the wrong type throws a ScriptError that
+// names the built-in, the argument and its syntax.
+Value callBuiltin(const BuiltinInfo& builtin, const std::vector<Value>& args);
 
 // Whether MemoRead and MemoWrit reach the file system (they do at start).
 // Without access MemoRead gives "" and MemoWrit .F., and no file is touched;

@@ -33,8 +33,9 @@
 //   "Error Qadrel/7202  Missing or Invalid argument: QDAPPLYKEY", and the
 //   script goes on.
 //   A script error (syntax, unknown name, unassigned variable, mismatched types,
-//   a built-in given wrong arguments) prints "FILE(LINE): message" on standard
-//   error and ends the run with status 2. An unrecoverable internal error
+//   a built-in given wrong arguments) prints "FILE(LINE:COLUMN): message" on
+//   standard error, the message saying what was expected or found and naming
+//   the name or built-in at fault, and ends the run with status 2. An unrecoverable internal error
 //   prints "Unrecoverable error N" on standard error and ends it with status 3.
 //   Otherwise the status is 0. A wrong command line prints the usage and gives
 //   status 2.
@@ -53,6 +54,7 @@ constexpr int kStatusUsage = 2;
 constexpr char kUsage[] =
     "usage: qadrel run FILE    run the script FILE\n"
     "       qadrel run -       run the script read from standard input\n"
+    "       qadrel run --help  the script language in brief, and its built-ins\n"
     "       qadrel edit [--codepage=437|850|1252] [--no-mouse] [FILE]\n";
 
 int usage() {
@@ -68,9 +70,13 @@ bool readAll(std::FILE* stream, std::string& text) {
   return std::ferror(stream) == 0;
 }
 
-// `qadrel run FILE` and `qadrel run -`.
+// `qadrel run FILE`, `qadrel run -` and `qadrel run --help`.
 int runCommand(char** operands) {
   const char* path = operands[0];
+  if (std::strcmp(path, "--help") == 0) {
+    std::fputs(qadrel::cli::languageHelp().c_str(), stdout);
+    return 0;
+  }
   std::string text;
   bool fromStdin = std::strcmp(path, "-") == 0;
   std::FILE* stream = fromStdin ? stdin : std::fopen(path, "rb");

@@ -7,7 +7,10 @@
 //     "1e3", "0x1F" and "3." are syntax errors, as is a literal beyond the
 //     range of a double;
 //   - a string literal must end on its line; an unterminated one is a syntax
-//     error;
+//     error, and one longer than kMaxStringLength is "string too long";
+//   - a syntax error names the column and what was expected or found; the
+//     operators and statements of Clipper that the runner lacks (*, =, FOR,
+//     IF, ...) are named as such;
 //   - `+` applies to two numbers or two strings, `-` to two numbers, unary
 //     `-` and `+` to a number; anything else is "mismatched types"; a sum that
 //     overflows a double is "numeric overflow";
@@ -59,11 +62,15 @@ enum class Tok : uint8_t {
 
 struct Token {
   Tok kind = Tok::kEnd;
-  std::string text;   // kName: the name as written; kString: the bytes
-  double number = 0;  // kNumber
+  std::string text;         // kName: the name as written; kString: the bytes
+  double number = 0;        // kNumber
+  size_t column = 0;        // where it starts, 1 for the line's first byte
+  std::string_view source;  // the token as written; empty for kEnd
 };
 
-[[noreturn]] void syntaxError() { throw ScriptError("syntax error"); }
+[[noreturn]] void syntaxError(const std::string& what, size_t column) {
+  throw ScriptError("syntax error: " + what, column);
+}
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -78,13 +85,36 @@ std::string upperCase(std::string_view s) {
   return out;
 }
 
+// How a message shows a byte of the script: 'x', or Chr(n) when it is not printable.
+std::string quotedByte(char c) {
+  auto byte = static_cast<unsigned char>(c);
+  if (byte < 32 || byte > 126) return "Chr(" + std::to_string(byte) + ")";
+  return std::string("'") + c + "'";
+}
+
+// How a message shows what was found: "end of line", or the token as written
+// (a long one cut short).
+std::string found(const Token& t) {
+  constexpr size_t kShown = 24;
+  if (t.kind == Tok::kEnd) return "end of line";
+  if (t.source.size() > kShown) return std::string(t.source.substr(0, kShown)) + "...";
+  if (t.kind == Tok::kString) return std::string(t.source);
+  return "'" + std::string(t.source) + "'";
+}
+
 struct Lexer {
-  std::string_view line;
+  std::string_view line;  // the whole line, so columns count from its first byte
   size_t at = 0;
 };
 
 bool lookingAt(const Lexer& lx, std::string_view s) { return lx.line.substr(lx.at, s.size()) == s; }
 
+Token token(const Lexer& lx, Tok kind, size_t start) {
+  return {kind, {}, 0, start + 1, lx.line.substr(start, lx.at - start)};
+}
+
+// A number: digits with an optional fraction. Letters, digits or a dot right
+// after it make a form the runner does not read (1e3, 0x10, 3.), said so whole.
 Token lexNumber(Lexer& lx) {
   size_t start = lx.at;
   while (lx.at < lx.line.size() && isDigit(lx.line[lx.at])) ++lx.at;
@@ -92,52 +122,96 @@ Token lexNumber(Lexer& lx) {
     ++lx.at;
     while (lx.at < lx.line.size() && isDigit(lx.line[lx.at])) ++lx.at;
   }
-  Token t{Tok::kNumber, {}, 0};
+  if (lx.at < lx.line.size() && (isNameChar(lx.line[lx.at]) || lx.line[lx.at] == '.')) {
+    while (lx.at < lx.line.size() && (isNameChar(lx.line[lx.at]) || lx.line[lx.at] == '.')) ++lx.at;
+    syntaxError("number " + std::string(lx.line.substr(start, lx.at - start)) +
+                    " is not a form the runner reads (write digits with an optional fraction: 12, 3.5, .5)",
+                start + 1);
+  }
+  Token t = token(lx, Tok::kNumber, start);
   auto result = std::from_chars(lx.line.data() + start, lx.line.data() + lx.at, t.number);
-  if (result.ec != std::errc() || result.ptr != lx.line.data() + lx.at) syntaxError();
+  if (result.ec != std::errc() || result.ptr != lx.line.data() + lx.at) {
+    syntaxError("number out of range", start + 1);
+  }
   return t;
 }
 
 Token lexString(Lexer& lx) {
+  size_t start = lx.at;
   char quote = lx.line[lx.at++];
   size_t end = lx.line.find(quote, lx.at);
-  if (end == std::string_view::npos) syntaxError();
-  Token t{Tok::kString, std::string(lx.line.substr(lx.at, end - lx.at)), 0};
+  if (end == std::string_view::npos) {
+    syntaxError(std::string("unterminated string: no closing ") + quote + " on this line", start + 1);
+  }
+  std::string_view bytes = lx.line.substr(lx.at, end - lx.at);
+  if (bytes.size() > kMaxStringLength) throw ScriptError("string too long", start + 1);
   lx.at = end + 1;
+  Token t = token(lx, Tok::kString, start);
+  t.text = std::string(bytes);
   return t;
 }
 
-// A token that starts with '.': a number such as .5, or .T. / .F.
+[[noreturn]] void unknownOperator(std::string_view op, size_t column) {
+  std::string hint = op == "=" ? "assign with :=; the operators are + and -" : "the operators are + and -";
+  syntaxError("operator '" + std::string(op) + "' is not in the runner's language (" + hint + ")", column);
+}
+
+// A token that starts with '.': a number such as .5, .T. / .F., or a logical
+// operator such as .AND., which the runner does not have.
 Token lexDot(Lexer& lx) {
+  size_t start = lx.at;
   if (lx.at + 1 < lx.line.size() && isDigit(lx.line[lx.at + 1])) return lexNumber(lx);
   if (lx.at + 2 < lx.line.size() && lx.line[lx.at + 2] == '.') {
     char letter = upper(lx.line[lx.at + 1]);
     lx.at += 3;
-    if (letter == 'T') return {Tok::kTrue, {}, 0};
-    if (letter == 'F') return {Tok::kFalse, {}, 0};
+    if (letter == 'T') return token(lx, Tok::kTrue, start);
+    if (letter == 'F') return token(lx, Tok::kFalse, start);
+    lx.at = start;
   }
-  syntaxError();
+  size_t end = lx.at + 1;
+  while (end < lx.line.size() && isNameStart(lx.line[end])) ++end;
+  if (end > lx.at + 1 && end < lx.line.size() && lx.line[end] == '.') {
+    unknownOperator(upperCase(lx.line.substr(start, end + 1 - start)), start + 1);
+  }
+  syntaxError("unexpected '.'", start + 1);
 }
 
+// Operators of the language that the runner does not have, longest first.
+constexpr std::string_view kForeignOperators[] = {
+    "==", "!=", "<>", "<=", ">=", "**", "+=", "-=", "*=", "/=", "%=", "^=", "++", "--",
+    "->", "*",  "/",  "%",  "^",  "=",  "<",  ">",  "!",  "#",  "$",  "|",  "&"};
+
 Token lexPunctuation(Lexer& lx) {
+  size_t start = lx.at;
   if (lookingAt(lx, ":=")) {
     lx.at += 2;
-    return {Tok::kAssign, {}, 0};
+    return token(lx, Tok::kAssign, start);
+  }
+  for (std::string_view op : kForeignOperators) {
+    // "++" and "--" are repeated signs in this language, as in "--1".
+    if ((op == "++" || op == "--") && lookingAt(lx, op)) continue;
+    if (lookingAt(lx, op)) unknownOperator(op, start + 1);
   }
   static constexpr std::string_view kSingles = "?,(){}@+-";
   static constexpr Tok kSingleTokens[] = {Tok::kQuestion, Tok::kComma,     Tok::kOpen,
                                           Tok::kClose,    Tok::kOpenBrace, Tok::kCloseBrace,
                                           Tok::kAt,       Tok::kPlus,      Tok::kMinus};
-  size_t which = kSingles.find(lx.line[lx.at]);
-  if (which == std::string_view::npos) syntaxError();
+  char c = lx.line[lx.at];
+  size_t which = kSingles.find(c);
+  if (which == std::string_view::npos) {
+    if (c == ':') syntaxError("':' is not in the runner's language (assign with :=)", start + 1);
+    syntaxError("unexpected character " + quotedByte(c), start + 1);
+  }
   ++lx.at;
-  return {kSingleTokens[which], {}, 0};
+  return token(lx, kSingleTokens[which], start);
 }
 
-// The tokens of one line, up to a // or && comment; the last is kEnd.
-std::vector<Token> tokenize(std::string_view line) {
-  Lexer lx{line, 0};
+// The tokens of the line from column from + 1, up to a // or && comment; the
+// last is kEnd, placed just after the last token.
+std::vector<Token> tokenize(std::string_view line, size_t from) {
+  Lexer lx{line, from};
   std::vector<Token> tokens;
+  size_t lastEnd = from;
   while (true) {
     while (lx.at < line.size() && isBlank(line[lx.at])) ++lx.at;
     if (lx.at >= line.size() || lookingAt(lx, "//") || lookingAt(lx, "&&")) break;
@@ -151,13 +225,55 @@ std::vector<Token> tokenize(std::string_view line) {
     } else if (isNameStart(c)) {
       size_t start = lx.at;
       while (lx.at < line.size() && isNameChar(line[lx.at])) ++lx.at;
-      tokens.push_back({Tok::kName, std::string(line.substr(start, lx.at - start)), 0});
+      Token t = token(lx, Tok::kName, start);
+      t.text = std::string(t.source);
+      tokens.push_back(std::move(t));
     } else {
       tokens.push_back(lexPunctuation(lx));
     }
+    lastEnd = lx.at;
   }
-  tokens.push_back({});
+  Token end;
+  end.column = lastEnd + 1;
+  tokens.push_back(end);
   return tokens;
+}
+
+// Statements of the language that the runner does not have. A line that starts
+// with one of these words and goes on (other than "word := ..." or a call
+// "word(...)") is taken for that statement; the block enders also alone.
+struct ForeignStatement {
+  std::string_view word;  // upper case
+  bool alone;             // also when nothing follows it on the line
+};
+
+constexpr ForeignStatement kForeignStatements[] = {
+    {"FOR", false},       {"NEXT", true},       {"IF", false},     {"ELSEIF", false}, {"ELSE", true},
+    {"ENDIF", true},      {"DO", false},        {"WHILE", false},  {"ENDDO", true},   {"CASE", false},
+    {"OTHERWISE", true},  {"ENDCASE", true},    {"RETURN", true},  {"EXIT", true},    {"LOOP", true},
+    {"LOCAL", false},     {"PRIVATE", false},   {"PUBLIC", false}, {"STATIC", false}, {"MEMVAR", false},
+    {"FUNCTION", false},  {"PROCEDURE", false}, {"BEGIN", false},  {"END", true},     {"RECOVER", true},
+    {"PARAMETERS", false}};
+
+// Refuses a line that starts with a statement word the runner does not have.
+void refuseForeignStatement(std::string_view line, size_t from) {
+  size_t end = from;
+  while (end < line.size() && isNameChar(line[end])) ++end;
+  if (end == from || !isNameStart(line[from])) return;
+  std::string word = upperCase(line.substr(from, end - from));
+  size_t next = end;
+  while (next < line.size() && isBlank(line[next])) ++next;
+  std::string_view rest = line.substr(next);
+  bool nothing = rest.empty() || rest.starts_with("//") || rest.starts_with("&&");
+  if (rest.starts_with(":=") || rest.starts_with("(") || (next == end && !nothing)) return;
+  for (const ForeignStatement& s : kForeignStatements) {
+    if (s.word == word && (s.alone || !nothing)) {
+      syntaxError("statement " + word +
+                      " is not in the runner's language (a line is ? values, name := expression, or an "
+                      "expression)",
+                  from + 1);
+    }
+  }
 }
 
 // ---------------------------------------------------------------- syntax
@@ -177,11 +293,14 @@ enum class ExprKind : uint8_t {
 
 struct Expr {
   ExprKind kind = ExprKind::kLiteral;
-  Value value;                 // kLiteral
-  std::string name;            // kVariable, kReference: upper case; kCall: the symbol
-  Builtin builtin = nullptr;   // kCall: null for a library operation
-  std::vector<Expr> operands;  // see ExprKind
-  std::string ops;             // kSigned, kChain: '+' and '-'
+  Value value;                           // kLiteral
+  std::string name;                      // kVariable, kReference: upper case; kCall: the symbol
+  std::string written;                   // kVariable, kReference, kCall: the name as written
+  const BuiltinInfo* builtin = nullptr;  // kCall: null for a library operation
+  std::vector<Expr> operands;            // see ExprKind
+  std::string ops;                       // kSigned, kChain: '+' and '-'
+  std::vector<size_t> opColumns;         // kChain: the column of each of ops
+  size_t column = 0;                     // where the expression starts
 };
 
 enum class StatementKind : uint8_t { kPrint, kAssign, kEvaluate };
@@ -195,8 +314,8 @@ struct Statement {
 struct Parser {
   const std::vector<Token>& tokens;
   size_t at = 0;
-  int depth = 0;             // open parentheses, calls and arrays
-  bool unknownName = false;  // a called name is neither a built-in nor an operation
+  int depth = 0;                   // open parentheses, calls and arrays
+  const Token* unknown = nullptr;  // the first called name that is neither a built-in nor an operation
 };
 
 const Token& peek(const Parser& p) { return p.tokens[p.at]; }
@@ -208,99 +327,113 @@ bool accept(Parser& p, Tok kind) {
   return true;
 }
 
-void expect(Parser& p, Tok kind) {
-  if (!accept(p, kind)) syntaxError();
+// Reads a token of the kind; what says how the message names it ("')'").
+void expect(Parser& p, Tok kind, const char* what) {
+  if (!accept(p, kind)) syntaxError(std::string(what) + " expected, found " + found(peek(p)), peek(p).column);
 }
 
 // Enters one level of nesting; the matching leave is the caller's.
 void enter(Parser& p) {
-  if (++p.depth > kMaxNesting) throw ScriptError("nesting too deep");
+  if (++p.depth > kMaxNesting) throw ScriptError("nesting too deep", peek(p).column);
 }
 
 Expr parseExpr(Parser& p);
 
-Expr literal(Value v) {
+Expr literal(Value v, size_t column) {
   Expr e;
   e.value = std::move(v);
+  e.column = column;
   return e;
 }
 
 // One argument: empty (NIL), @name, or an expression.
 Expr parseArgument(Parser& p) {
-  if (peekIs(p, Tok::kComma) || peekIs(p, Tok::kClose)) return literal(Value::nil());
+  if (peekIs(p, Tok::kComma) || peekIs(p, Tok::kClose)) return literal(Value::nil(), peek(p).column);
+  if (peekIs(p, Tok::kEnd)) syntaxError("')' expected, found end of line", peek(p).column);
+  size_t column = peek(p).column;
   if (!accept(p, Tok::kAt)) return parseExpr(p);
-  if (!peekIs(p, Tok::kName) || upperCase(peek(p).text) == "NIL") syntaxError();
+  if (!peekIs(p, Tok::kName) || upperCase(peek(p).text) == "NIL") {
+    syntaxError("a variable's name expected after '@', found " + found(peek(p)), peek(p).column);
+  }
   Expr e;
   e.kind = ExprKind::kReference;
-  e.name = upperCase(p.tokens[p.at++].text);
+  e.written = p.tokens[p.at++].text;
+  e.name = upperCase(e.written);
+  e.column = column;
   return e;
 }
 
-// A call of name, after its '(' was read: resolves the name, reads the arguments.
-Expr parseCall(Parser& p, const std::string& name) {
+// A call of the name token, after its '(' was read: resolves the name, reads the arguments.
+Expr parseCall(Parser& p, const Token& name) {
   Expr e;
   e.kind = ExprKind::kCall;
-  e.name = symbolOf(name);
+  e.written = name.text;
+  e.name = symbolOf(name.text);
   e.builtin = findBuiltin(e.name);
-  if (e.builtin == nullptr && !isOperation(e.name)) p.unknownName = true;
+  e.column = name.column;
+  if (e.builtin == nullptr && !isOperation(e.name) && p.unknown == nullptr) p.unknown = &name;
   enter(p);
   if (!accept(p, Tok::kClose)) {
     do {
       e.operands.push_back(parseArgument(p));
     } while (accept(p, Tok::kComma));
-    expect(p, Tok::kClose);
+    expect(p, Tok::kClose, "')'");
   }
   --p.depth;
   return e;
 }
 
-Expr parseArray(Parser& p) {
+Expr parseArray(Parser& p, size_t column) {
   Expr e;
   e.kind = ExprKind::kArray;
+  e.column = column;
   enter(p);
   if (!accept(p, Tok::kCloseBrace)) {
     do {
       e.operands.push_back(parseExpr(p));
     } while (accept(p, Tok::kComma));
-    expect(p, Tok::kCloseBrace);
+    expect(p, Tok::kCloseBrace, "'}'");
   }
   --p.depth;
   return e;
 }
 
 Expr parseName(Parser& p) {
-  std::string name = p.tokens[p.at++].text;
-  if (upperCase(name) == "NIL") return literal(Value::nil());
+  const Token& name = p.tokens[p.at++];
+  if (upperCase(name.text) == "NIL") return literal(Value::nil(), name.column);
   if (accept(p, Tok::kOpen)) return parseCall(p, name);
   Expr e;
   e.kind = ExprKind::kVariable;
-  e.name = upperCase(name);
+  e.written = name.text;
+  e.name = upperCase(name.text);
+  e.column = name.column;
   return e;
 }
 
 Expr parsePrimary(Parser& p) {
   const Token& t = peek(p);
   switch (t.kind) {
-    case Tok::kNumber: ++p.at; return literal(Value::numeric(t.number));
-    case Tok::kString: ++p.at; return literal(Value::character(t.text));
-    case Tok::kTrue: ++p.at; return literal(Value::boolean(true));
-    case Tok::kFalse: ++p.at; return literal(Value::boolean(false));
+    case Tok::kNumber: ++p.at; return literal(Value::numeric(t.number), t.column);
+    case Tok::kString: ++p.at; return literal(Value::character(t.text), t.column);
+    case Tok::kTrue: ++p.at; return literal(Value::boolean(true), t.column);
+    case Tok::kFalse: ++p.at; return literal(Value::boolean(false), t.column);
     case Tok::kName: return parseName(p);
-    case Tok::kOpenBrace: ++p.at; return parseArray(p);
+    case Tok::kOpenBrace: ++p.at; return parseArray(p, t.column);
     case Tok::kOpen: {
       ++p.at;
       enter(p);
       Expr inner = parseExpr(p);
-      expect(p, Tok::kClose);
+      expect(p, Tok::kClose, "')'");
       --p.depth;
       return inner;
     }
-    default: syntaxError();
+    default: syntaxError("a value expected, found " + found(t), t.column);
   }
 }
 
 Expr parseSigned(Parser& p) {
   std::string signs;
+  size_t column = peek(p).column;
   while (peekIs(p, Tok::kPlus) || peekIs(p, Tok::kMinus)) {
     signs += peekIs(p, Tok::kPlus) ? '+' : '-';
     ++p.at;
@@ -310,6 +443,7 @@ Expr parseSigned(Parser& p) {
   Expr e;
   e.kind = ExprKind::kSigned;
   e.ops = signs;
+  e.column = column;
   e.operands.push_back(std::move(operand));
   return e;
 }
@@ -319,9 +453,11 @@ Expr parseExpr(Parser& p) {
   if (!peekIs(p, Tok::kPlus) && !peekIs(p, Tok::kMinus)) return first;
   Expr e;
   e.kind = ExprKind::kChain;
+  e.column = first.column;
   e.operands.push_back(std::move(first));
   while (peekIs(p, Tok::kPlus) || peekIs(p, Tok::kMinus)) {
     e.ops += peekIs(p, Tok::kPlus) ? '+' : '-';
+    e.opColumns.push_back(peek(p).column);
     ++p.at;
     e.operands.push_back(parseSigned(p));
   }
@@ -338,17 +474,19 @@ Statement parseStatement(const std::vector<Token>& tokens) {
         s.exprs.push_back(parseExpr(p));
       } while (accept(p, Tok::kComma));
     }
+    expect(p, Tok::kEnd, "',' or end of line");
   } else if (peekIs(p, Tok::kName) && tokens[1].kind == Tok::kAssign) {
     s.kind = StatementKind::kAssign;
     s.target = upperCase(tokens[0].text);
-    if (s.target == "NIL") syntaxError();
+    if (s.target == "NIL") syntaxError("NIL cannot be assigned", tokens[0].column);
     p.at = 2;
     s.exprs.push_back(parseExpr(p));
+    expect(p, Tok::kEnd, "end of line");
   } else {
     s.exprs.push_back(parseExpr(p));
+    expect(p, Tok::kEnd, "end of line");
   }
-  expect(p, Tok::kEnd);
-  if (p.unknownName) throw ScriptError("unknown name");
+  if (p.unknown != nullptr) throw ScriptError("unknown name: " + p.unknown->text, p.unknown->column);
   return s;
 }
 
@@ -358,38 +496,55 @@ using Variables = std::map<std::string, Value>;
 
 Value evaluate(Variables& vars, const Expr& e);
 
-const Value& variable(const Variables& vars, const std::string& name) {
-  auto found = vars.find(name);
-  if (found == vars.end()) throw ScriptError("unassigned variable");
+const Value& variable(const Variables& vars, const Expr& e) {
+  auto found = vars.find(e.name);
+  if (found == vars.end()) throw ScriptError("unassigned variable: " + e.written, e.column);
   return found->second;
 }
 
-Value checkedNumber(double n) {
-  if (!std::isfinite(n)) throw ScriptError("numeric overflow");
-  return Value::numeric(n);
+// The type's name as messages give it.
+const char* typeName(Type type) {
+  switch (type) {
+    case Type::Nil: return "NIL";
+    case Type::Character: return "a string";
+    case Type::Numeric: return "a number";
+    case Type::Logical: return "a logical";
+    case Type::Date: return "a date";
+    case Type::Array: return "an array";
+  }
+  return "a value";
 }
 
-Value combine(const Value& left, char op, const Value& right) {
+Value combine(const Value& left, char op, const Value& right, size_t column) {
   if (left.type == Type::Numeric && right.type == Type::Numeric) {
-    return checkedNumber(op == '+' ? left.number + right.number : left.number - right.number);
+    double n = op == '+' ? left.number + right.number : left.number - right.number;
+    if (!std::isfinite(n)) throw ScriptError("numeric overflow", column);
+    return Value::numeric(n);
   }
   if (op == '+' && left.type == Type::Character && right.type == Type::Character) {
-    if (left.text.size() + right.text.size() > kMaxStringLength) throw ScriptError("string too long");
+    if (left.text.size() + right.text.size() > kMaxStringLength) throw ScriptError("string too long", column);
     return Value::character(left.text + right.text);
   }
-  throw ScriptError("mismatched types");
+  std::string rule = op == '+' ? "+ adds two numbers or joins two strings" : "- subtracts two numbers";
+  throw ScriptError(std::string("mismatched types: ") + typeName(left.type) + " " + op + " " +
+                        typeName(right.type) + " (" + rule + ")",
+                    column);
 }
 
 Value evaluateChain(Variables& vars, const Expr& e) {
   Value total = evaluate(vars, e.operands[0]);
   for (size_t i = 0; i < e.ops.size(); ++i)
-    total = combine(total, e.ops[i], evaluate(vars, e.operands[i + 1]));
+    total = combine(total, e.ops[i], evaluate(vars, e.operands[i + 1]), e.opColumns[i]);
   return total;
 }
 
 Value evaluateSigned(Variables& vars, const Expr& e) {
   Value v = evaluate(vars, e.operands[0]);
-  if (v.type != Type::Numeric) throw ScriptError("mismatched types");
+  if (v.type != Type::Numeric) {
+    throw ScriptError(
+        std::string("mismatched types: a sign before ") + typeName(v.type) + " (signs apply to numbers)",
+        e.column);
+  }
   for (char sign : e.ops) {
     if (sign == '-') v.number = -v.number;
   }
@@ -418,35 +573,40 @@ Value evaluateArray(Variables& vars, const Expr& e) {
   for (const Expr& item : e.operands) items.push_back(evaluate(vars, item));
   Value array = Value::array(std::move(items));
   Measure m = measure(array);
-  if (m.depth > kMaxNesting) throw ScriptError("nesting too deep");
-  if (m.size > kMaxArraySize) throw ScriptError("array too large");
+  if (m.depth > kMaxNesting) throw ScriptError("nesting too deep", e.column);
+  if (m.size > kMaxArraySize) throw ScriptError("array too large", e.column);
   return array;
 }
 
 // Calls a library operation; stdout is flushed first, as an internal error
 // ends the process from inside the call.
-Value callOperation(const std::string& symbol, std::vector<Value> args) {
+Value callOperation(const Expr& e, std::vector<Value> args) {
   std::fflush(stdout);
   try {
-    return call(symbol, std::move(args));
+    return call(e.name, std::move(args));
   } catch (const UnknownSymbol&) {
-    throw ScriptError("unknown name");
+    throw ScriptError("unknown name: " + e.written, e.column);
   }
 }
 
 Value evaluateCall(Variables& vars, const Expr& e) {
   std::vector<Value> args;
   for (const Expr& a : e.operands) args.push_back(evaluate(vars, a));
-  if (e.builtin != nullptr) return e.builtin(args);
-  return callOperation(e.name, std::move(args));
+  if (e.builtin == nullptr) return callOperation(e, std::move(args));
+  try {
+    return callBuiltin(*e.builtin, args);
+  } catch (const ScriptError& error) {
+    if (error.column() != 0) throw;
+    throw ScriptError(error.what(), e.column);
+  }
 }
 
 Value evaluate(Variables& vars, const Expr& e) {
   switch (e.kind) {
     case ExprKind::kLiteral: return e.value;
-    case ExprKind::kVariable: return variable(vars, e.name);
+    case ExprKind::kVariable: return variable(vars, e);
     case ExprKind::kReference: {
-      Value v = variable(vars, e.name);
+      Value v = variable(vars, e);
       v.byRef = true;
       return v;
     }
@@ -487,9 +647,11 @@ std::string_view trimmed(std::string_view line) {
 }
 
 void runLine(Variables& vars, std::string_view line) {
-  line = trimmed(line);
-  if (line.empty() || line.front() == '*') return;
-  std::vector<Token> tokens = tokenize(line);
+  std::string_view body = trimmed(line);
+  if (body.empty() || body.front() == '*') return;
+  size_t from = static_cast<size_t>(body.data() - line.data());
+  refuseForeignStatement(line, from);
+  std::vector<Token> tokens = tokenize(line, from);
   if (tokens.size() == 1) return;  // nothing but a comment
   runStatement(vars, parseStatement(tokens));
 }
@@ -503,9 +665,12 @@ void printHostError(const ErrorInfo& error) {
   write(line + "\n");
 }
 
-void reportScriptError(std::string_view fileName, size_t lineNumber, const char* message) {
+// "FILE(LINE): message", or "FILE(LINE:COLUMN): message" when the column is known.
+void reportScriptError(std::string_view fileName, size_t lineNumber, size_t column, const char* message) {
   std::fflush(stdout);
-  std::fprintf(stderr, "%.*s(%zu): %s\n", static_cast<int>(fileName.size()), fileName.data(), lineNumber,
+  std::string place = std::to_string(lineNumber);
+  if (column != 0) place += ":" + std::to_string(column);
+  std::fprintf(stderr, "%.*s(%s): %s\n", static_cast<int>(fileName.size()), fileName.data(), place.c_str(),
                message);
   std::fflush(stderr);
 }
@@ -523,19 +688,52 @@ int runScript(std::string_view text, std::string_view fileName) {
     try {
       runLine(vars, text.substr(start, end - start));
     } catch (const ScriptError& e) {
-      reportScriptError(fileName, lineNumber, e.what());
+      reportScriptError(fileName, lineNumber, e.column(), e.what());
       return kStatusScriptError;
     } catch (const std::bad_alloc&) {
-      reportScriptError(fileName, lineNumber, "out of memory");
+      reportScriptError(fileName, lineNumber, 0, "out of memory");
       return kStatusScriptError;
     } catch (const std::exception& e) {
-      reportScriptError(fileName, lineNumber, e.what());
+      reportScriptError(fileName, lineNumber, 0, e.what());
       return kStatusScriptError;
     }
     start = end + 1;
   }
   std::fflush(stdout);
   return kStatusOk;
+}
+
+std::string languageHelp() {
+  std::string help =
+      "qadrel run FILE (or - for standard input): runs a script, one statement a line.\n"
+      "\n"
+      "Statements\n"
+      "  ? e1, e2, ...        prints the values, one blank between them (? alone: an empty line)\n"
+      "  name := expr         assigns a variable (names without regard to case)\n"
+      "  expr                 evaluates, as a call, and drops the value\n"
+      "  * comment            a whole-line comment; // and && start one after a statement\n"
+      "\n"
+      "Expressions\n"
+      "  12  3.5  .5          numbers: digits with an optional fraction\n"
+      "  \"text\"  'text'       strings, ending on their line, without escapes (use Chr())\n"
+      "  .T.  .F.  NIL        logicals and NIL\n"
+      "  {a, b}               arrays\n"
+      "  f(a, , @v)           calls: an empty argument passes NIL, @v passes v by reference\n"
+      "  a + b  a - b  -a     + adds numbers or joins strings, - subtracts; left to right\n"
+      "  (expr)               grouping\n"
+      "Called names are the library's operations (qdCreate, qdApplyKey, ...) and the\n"
+      "built-ins below, looked up without regard to case after being cut to ten characters.\n"
+      "\n"
+      "Output and status\n"
+      "  An operation's error prints \"Error Qadrel/7202  Missing or Invalid argument: QDAPPLYKEY\"\n"
+      "  and the script goes on. A script error prints FILE(LINE:COLUMN): message on standard\n"
+      "  error and ends the run with status 2; an unrecoverable error ends it with status 3.\n"
+      "\n"
+      "Built-ins\n";
+  for (const BuiltinInfo& b : builtins()) {
+    help += "  " + std::string(b.syntax) + "\n      " + std::string(b.summary) + "\n";
+  }
+  return help;
 }
 
 }  // namespace qadrel::cli

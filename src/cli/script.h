@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 namespace qadrel::cli {
@@ -22,15 +23,24 @@ constexpr size_t kMaxArraySize = size_t{1} << 20;     // elements plus string by
 constexpr int kMaxNesting = 64;                       // parentheses, calls and arrays, also in values
 
 // A script error: the line being run stops, the message is shown with the
-// file and line, and the run ends with kStatusScriptError.
+// file, the line and (when known) the column, and the run ends with
+// kStatusScriptError.
 class ScriptError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit ScriptError(const std::string& message, size_t column = 0)
+      : std::runtime_error(message), column_(column) {}
+  size_t column() const { return column_; }  // 1 for the line's first byte; 0 when unknown
+
+ private:
+  size_t column_;
 };
 
 // Runs the script text, reporting errors as fileName(LINE); returns the exit
 // status (kStatusOk or kStatusScriptError). Output goes to stdout, script
 // errors to stderr. Never crashes, whatever the text holds.
 int runScript(std::string_view text, std::string_view fileName);
+
+// The language in brief and every built-in with its syntax, for `qadrel run --help`.
+std::string languageHelp();
 
 }  // namespace qadrel::cli
