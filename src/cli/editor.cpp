@@ -115,18 +115,17 @@ void keepState(const Session& s) {
 }
 
 // On hangup or termination: unsaved changes go to FILE.save (qadrel.save for
-// the scratch memo), and the user is told so.
-void emergencySave(const Session& s) {
-  if (s.main < 0 || !s.doc.readOnly.empty()) return;
+// the scratch memo); returns the line that tells the user so.
+std::string emergencySave(const Session& s) {
+  if (s.main < 0 || !s.doc.readOnly.empty()) return "";
   std::string text = memoText(s.main);
-  if (text == s.savedText) return;
+  if (text == s.savedText) return "";
   std::string path = s.doc.path.empty() ? kScratchSave : s.doc.path + ".save";
   std::string error;
   if (writeAtomically(path, fileBytes(s.doc, s.page, text), kSaveMode, error)) {
-    std::fprintf(stderr, "qadrel: the unsaved changes are saved in %s\n", path.c_str());
-  } else {
-    std::fprintf(stderr, "qadrel: the unsaved changes could not be saved: %s\n", error.c_str());
+    return "qadrel: the unsaved changes are saved in " + path + "\n";
   }
+  return "qadrel: the unsaved changes could not be saved: " + error + "\n";
 }
 
 // ---- keys -------------------------------------------------------------
@@ -576,7 +575,7 @@ int editCommand(char** operands) {
     return kStatusRefused;
   }
   restoreState(s);
-  setTerminateHook([&s](int) { emergencySave(s); });
+  setTerminateHook([&s](int) { return emergencySave(s); });
   setResizeHook([&s] { fitScreen(s); });
   run(s);
   keepState(s);

@@ -89,7 +89,7 @@ struct Presenter {
   int mouseRow = 0;
   int mouseCol = 0;
   std::function<void()> resizeHook;
-  std::function<void(int)> terminateHook;
+  std::function<std::string(int)> terminateHook;
 };
 
 Presenter& presenter() {
@@ -97,9 +97,9 @@ Presenter& presenter() {
   return p;
 }
 
-void writeAll(const char* bytes, size_t length) {
+void writeAll(int fd, const char* bytes, size_t length) {
   while (length > 0) {
-    ssize_t n = write(STDOUT_FILENO, bytes, length);
+    ssize_t n = write(fd, bytes, length);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return;
     bytes += n;
@@ -108,7 +108,7 @@ void writeAll(const char* bytes, size_t length) {
 }
 
 void emit(const char* bytes) {
-  if (bytes != nullptr) writeAll(bytes, std::strlen(bytes));
+  if (bytes != nullptr) writeAll(STDOUT_FILENO, bytes, std::strlen(bytes));
 }
 
 // A terminfo string capability, or null when the terminal has none.
@@ -120,7 +120,7 @@ const char* capability(const char* name) {
 // Restores the terminal's modes and output state; safe inside a signal handler.
 void restoreRaw() {
   if (gHaveOriginal) tcsetattr(STDIN_FILENO, TCSANOW, &gOriginal);
-  writeAll(gReset, gResetLength);
+  writeAll(STDOUT_FILENO, gReset, gResetLength);
 }
 
 extern "C" void onSignal(int sig) {
@@ -422,10 +422,25 @@ Wait waitInput(int ms) {
   return Wait::kSignal;
 }
 
+// Holds the termination signals back for the rest of the program's life: a
+// second hangup while the terminate hook saves would otherwise end the
+// program mid-write. They stay pending, and exit() ends the program first.
+void holdTerminationSignals() {
+  sigset_t held;
+  sigemptyset(&held);
+  for (int sig : kCaughtSignals) sigaddset(&held, sig);
+  sigprocmask(SIG_BLOCK, &held, nullptr);
+}
+
+// Ends the program on a termination signal. The hook comes first, while the
+// terminal may already be gone: giving it back can only fail, but what the
+// hook saves must not wait for that.
 [[noreturn]] void terminate(int sig) {
-  std::function<void(int)> hook = presenter().terminateHook;
+  holdTerminationSignals();
+  std::function<std::string(int)> hook = presenter().terminateHook;
+  std::string message = hook ? hook(sig) : std::string();
   closeTerminal();
-  if (hook) hook(sig);
+  if (!message.empty()) writeAll(STDERR_FILENO, message.data(), message.size());
   std::exit(kExitSignalBase + sig);
 }
 
@@ -522,7 +537,7 @@ int mouseCol() { return presenter().mouseCol; }
 
 void setResizeHook(std::function<void()> hook) { presenter().resizeHook = std::move(hook); }
 
-void setTerminateHook(std::function<void(int)> hook) { presenter().terminateHook = std::move(hook); }
+void setTerminateHook(std::function<std::string(int)> hook) { presenter().terminateHook = std::move(hook); }
 
 void redrawEveryMemo() {
   for (int handle = 0; handle < kHandleSlots; ++handle) {

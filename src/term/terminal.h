@@ -39,8 +39,9 @@ constexpr int kWaitForever = -1;
 // console, to the real state of the keyboard). A window size change resizes
 // the grid, redraws every memo, runs the resize hook and goes on waiting. A
 // termination signal (hangup, terminate, interrupt, quit) or the end of the
-// input closes the terminal, runs the terminate hook and exits with 128 + the
-// signal's number.
+// input holds those signals back, runs the terminate hook, closes the
+// terminal, prints what the hook returned on standard error and exits with
+// 128 + the signal's number.
 int inkey(int timeoutMs);
 // The screen position of the last mouse event, from 0.
 int mouseRow();
@@ -48,8 +49,10 @@ int mouseCol();
 
 // Runs after a window size change, once the grid has its new size and every memo is redrawn.
 void setResizeHook(std::function<void()> hook);
-// Runs with the signal's number after the terminal is closed, before the exit.
-void setTerminateHook(std::function<void(int signal)> hook);
+// Runs with the signal's number before the terminal is closed, with the
+// termination signals held back; returns a message for standard error ("" for
+// none). The terminal may be gone already: the hook draws nothing.
+void setTerminateHook(std::function<std::string(int signal)> hook);
 
 // Redraws every memo in full, in the order of their handles.
 void redrawEveryMemo();

@@ -32,3 +32,36 @@ wait_position 1 1
 kill -HUP "$(editor_pid)"
 expect_status 129
 [ ! -e doc.txt.save ] || fail "a .save file was written without changes"
+
+# A terminal that closes sends hangups in a burst: the save is still whole,
+# and nothing is left behind.
+start_editor doc.txt
+wait_position 1 1
+type_text "burst "
+wait_row 1 "burst original"
+pid=$(editor_pid)
+while kill -HUP "$pid" 2>/dev/null; do :; done
+expect_status 129
+expect_file doc.txt 'original\n'
+expect_file doc.txt.save 'burst original\n'
+expect_no_temps
+
+# The editor run from an interactive shell whose terminal goes away: the
+# shell passes the hangup on, the editor's input ends, its output fails.
+rm doc.txt.save
+SESSION=shell
+tmx new-session -d -x 80 -y 24 -s "$SESSION" -c "$WORK" \
+  "env TERM=tmux-256color LANG=C.UTF-8 PS1='$ ' bash --norc --noprofile -i"
+wait_for '$'
+type_text "$(printf %q "$QADREL") edit doc.txt"
+keys Enter
+wait_position 1 1
+type_text "gone "
+wait_row 1 "gone original"
+pid=$(editor_pid)
+tmx kill-session -t "$SESSION"
+poll "the editor did not end" test ! -e "/proc/$pid"
+expect_file doc.txt 'original\n'
+expect_file doc.txt.save 'gone original\n'
+expect_no_temps
+

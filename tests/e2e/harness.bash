@@ -137,6 +137,13 @@ type_text() { tmx send-keys -t "$SESSION" -l -- "$1"; }
 # Sends the bytes of an escape sequence (a mouse report, say) as they stand.
 send_bytes() { tmx send-keys -t "$SESSION" -l -- "$1"; }
 
+# Fails when the work folder holds a temporary file of the editor's.
+expect_no_temps() {
+  local left
+  left=$(find "$WORK" -name '*.qadrel-*' 2>/dev/null)
+  [ -z "$left" ] || fail "temporary files were left: $left"
+}
+
 # Fails unless file holds exactly the bytes printf makes of format.
 expect_file() {
   local file=$1 format=$2
