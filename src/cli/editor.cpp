@@ -1,6 +1,7 @@
 #include "cli/editor.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -559,6 +560,9 @@ int editCommand(char** operands) {
     std::fputs(kUsage, stderr);
     return kStatusUsage;
   }
+  // A file-size limit makes a write fail with EFBIG, reported like a full
+  // disk, instead of ending the editor.
+  std::signal(SIGXFSZ, SIG_IGN);
   Session s;
   std::string text;
   if (!loadSession(s, options, text)) return kStatusRefused;

@@ -65,3 +65,24 @@ expect_file doc.txt 'original\n'
 expect_file doc.txt.save 'gone original\n'
 expect_no_temps
 
+# Under a file-size limit the save fails and the editor goes on; so does the
+# emergency save, which says so.
+head -c 2200 /dev/zero | tr '\0' 'x' >big.txt
+cp big.txt big.orig
+EDITOR_SETUP="ulimit -f 1;"
+start_editor big.txt
+wait_position 1 1
+type_text "y"
+keys F2
+wait_row 0 "Not saved: cannot write"
+type_text "z"
+wait_row 1 "yzxxx"
+cmp -s big.txt big.orig || fail "the file was changed by the failed save"
+expect_no_temps
+kill -HUP "$(editor_pid)"
+expect_status 129
+wait_printed "qadrel: the unsaved changes could not be saved"
+cmp -s big.txt big.orig || fail "the file was changed by the failed emergency save"
+[ ! -e big.txt.save ] || fail "a partial .save file was left"
+expect_no_temps
+EDITOR_SETUP=""

@@ -72,9 +72,11 @@ fail() {
 }
 
 # Starts `qadrel edit` with the given words in the work folder, in a session
-# of its own (the sessions of editors that ended stay, dead).
+# of its own (the sessions of editors that ended stay, dead). EDITOR_SETUP,
+# when set, is shell text run first in that session ("ulimit -f 1;", say).
 SESSION=""
 SESSIONS=0
+EDITOR_SETUP=""
 start_editor() {
   local words=""
   if [ $# -gt 0 ]; then words=$(printf ' %q' "$@"); fi
@@ -82,7 +84,7 @@ start_editor() {
   SESSION=edit$SESSIONS
   rm -f "$WORK/.status-$SESSION"
   tmx new-session -d -x 80 -y 24 -s "$SESSION" -c "$WORK" \
-    "env TERM=tmux-256color LANG=C.UTF-8 $(printf %q "$QADREL") edit$words; echo \$? >.status-$SESSION"
+    "$EDITOR_SETUP env TERM=tmux-256color LANG=C.UTF-8 $(printf %q "$QADREL") edit$words; echo \$? >.status-$SESSION"
 }
 
 # Polls until check (a command, with its words) succeeds, or fails the test with what.
