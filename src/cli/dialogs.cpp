@@ -3,9 +3,11 @@
 // memos laid over the text and has its own key loop.
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "cli/commands.h"
 #include "cli/session.h"
 #include "term/keys.h"
 #include "term/terminal.h"
@@ -62,13 +64,15 @@ int overlay(Session& s, int handle) {
   return handle;
 }
 
-// Looks at the key just read: the status bar and cursor come first.
-int nextKey(Session& s) {
-  updateStatus(s);
-  return inkey(kWaitForever);
-}
-
 }  // namespace
+
+void modalLoop(Session& s, std::string_view message, const std::function<bool(int key)>& onKey) {
+  s.message = message;
+  do {
+    updateStatus(s);
+  } while (onKey(inkey(kWaitForever)));
+  s.message.clear();
+}
 
 Box openBox(Session& s, int height, int width, std::string_view title,
             const std::vector<std::string>& lines) {
@@ -134,12 +138,13 @@ int ask(Session& s, std::string_view question, std::string_view hint, std::strin
   Box box = openBox(s, kAskHeight, width, "qadrel", {" " + std::string(question), " " + std::string(hint)});
   focusOn(s, box.handle, kCursorHidden);
   int answer = 0;
-  while (answer == 0) {
-    int key = nextKey(s);
+  std::string kept = s.message;
+  modalLoop(s, kept, [&](int key) {
     if (key == kInkeyEsc) answer = kInkeyEsc;
     if (key >= 'a' && key <= 'z') key -= 'a' - 'A';
     if (key > 0 && key < 128 && choices.find(static_cast<char>(key)) != std::string_view::npos) answer = key;
-  }
+    return answer == 0;
+  });
   closeDialog(s, {box.handle});
   return answer;
 }
@@ -150,13 +155,16 @@ bool askLine(Session& s, std::string_view title, std::string& value) {
   Box box = openBox(s, kPromptHeight, width, title, {""});
   int field = openField(s, box.rect.top + 1, box.rect.left + 2, box.rect.right - 2, value);
   focusOn(s, field, kCursorInsert);
-  s.message = std::string(title) + ": Enter takes it, Esc cancels";
-  int key;
-  while ((key = nextKey(s)) != kInkeyEnter && key != kInkeyEsc) fieldKey(s, field, key);
+  int last = 0;
+  modalLoop(s, std::string(title) + ": Enter takes it, Esc cancels", [&](int key) {
+    last = key;
+    if (key == kInkeyEnter || key == kInkeyEsc) return false;
+    fieldKey(s, field, key);
+    return true;
+  });
   value = memoText(field);
-  s.message.clear();
   closeDialog(s, {field, box.handle});
-  return key == kInkeyEnter;
+  return last == kInkeyEnter;
 }
 
 // ---- help ---------------------------------------------------------------
@@ -168,19 +176,23 @@ void showHelp(Session& s) {
   int help = overlay(s, memoCreate(area, text, settings));
   Value h = num(help);
   focusOn(s, help, kCursorHidden);
-  s.message = "Help: arrows and PgUp/PgDn scroll, Esc closes";
-  for (;;) {
-    int key = nextKey(s);
+  modalLoop(s, "Help: arrows and PgUp/PgDn scroll, Esc closes", [&](int key) {
     int page = area.height();
-    if (key == kInkeyEsc || key == kInkeyF1 || key == kInkeyEnter) break;
-    if (key == kInkeyUp || key == kInkeyWheelUp) op("qdScroll", {h, num(-1)});
-    if (key == kInkeyDown || key == kInkeyWheelDown) op("qdScroll", {h, num(1)});
-    if (key == kInkeyPgUp) op("qdScroll", {h, num(-page)});
-    if (key == kInkeyPgDn) op("qdScroll", {h, num(page)});
-    if (key == kInkeyHome || key == kInkeyCtrlPgUp) op("qdGoTop", {h});
-    if (key == kInkeyEnd || key == kInkeyCtrlPgDn) op("qdGoBottom", {h});
-  }
-  s.message.clear();
+    int lines = intOf(op("qdLineCount", {h}));
+    int top = intOf(op("qdLinePos", {h})) - 1 - intOf(op("qdWinRow", {h}));
+    int last = std::max(0, lines - page);  // the top line of the last page
+    int to = top;
+    if (key == kInkeyEsc || key == kInkeyF1 || key == kInkeyEnter) return false;
+    if (key == kInkeyUp || key == kInkeyWheelUp) to = top - 1;
+    if (key == kInkeyDown || key == kInkeyWheelDown) to = top + 1;
+    if (key == kInkeyPgUp) to = top - page;
+    if (key == kInkeyPgDn) to = top + page;
+    if (key == kInkeyHome || key == kInkeyCtrlPgUp) to = 0;
+    if (key == kInkeyEnd || key == kInkeyCtrlPgDn) to = last;
+    to = std::clamp(to, 0, std::max(last, top));
+    if (to != top) op("qdScroll", {h, num(to - top)});
+    return true;
+  });
   closeDialog(s, {help});
 }
 
@@ -306,28 +318,27 @@ std::string optionsText(const SearchSettings& search) {
          "   Alt-B in block: " + (search.inBlock ? "yes" : "no");
 }
 
-// The dialog's key loop; the settings change as the user goes.
-SearchAction searchKeys(Session& s, int fields[2], int options) {
-  int current = 0;
-  for (;;) {
-    focusOn(s, fields[current], kCursorInsert);
-    int key = nextKey(s);
-    switch (key) {
-      case kInkeyEsc: return SearchAction::kCancel;
-      case kInkeyEnter: return SearchAction::kFind;
-      case kAltN: return SearchAction::kReplaceNext;
-      case kAltR: return SearchAction::kReplaceAll;
-      case kInkeyTab:
-      case kInkeyShiftTab:
-      case kInkeyUp:
-      case kInkeyDown: current = 1 - current; continue;
-      case kAltC: s.search.matchCase = !s.search.matchCase; break;
-      case kAltD: s.search.forward = !s.search.forward; break;
-      case kAltB: s.search.inBlock = !s.search.inBlock; break;
-      default: fieldKey(s, fields[current], key); continue;
-    }
-    op("qdSetText", {num(options), str(optionsText(s.search))});
+// The dialog's keys: the settings change as the user goes; false when a key ends it with action.
+bool searchKey(Session& s, int key, int fields[2], int& current, int options, SearchAction& action) {
+  switch (key) {
+    case kInkeyEsc: action = SearchAction::kCancel; return false;
+    case kInkeyEnter: action = SearchAction::kFind; return false;
+    case kAltN: action = SearchAction::kReplaceNext; return false;
+    case kAltR: action = SearchAction::kReplaceAll; return false;
+    case kInkeyTab:
+    case kInkeyShiftTab:
+    case kInkeyUp:
+    case kInkeyDown:
+      current = 1 - current;
+      focusOn(s, fields[current], kCursorInsert);
+      return true;
+    case kAltC: s.search.matchCase = !s.search.matchCase; break;
+    case kAltD: s.search.forward = !s.search.forward; break;
+    case kAltB: s.search.inBlock = !s.search.inBlock; break;
+    default: fieldKey(s, fields[current], key); return true;
   }
+  op("qdSetText", {num(options), str(optionsText(s.search))});
+  return true;
 }
 
 }  // namespace
@@ -344,11 +355,13 @@ void searchDialog(Session& s) {
   MemoSettings settings{kFieldBuffer, 1, kBoxColours, kWideLines, kSpaceMark};
   int options = overlay(
       s, memoCreate({r.top + 3, r.left + 2, r.top + 3, r.right - 2}, optionsText(s.search), settings));
-  s.message = "Find and replace: Tab goes to the other field";
-  SearchAction action = searchKeys(s, fields, options);
+  int current = 0;
+  SearchAction action = SearchAction::kCancel;
+  focusOn(s, fields[current], kCursorInsert);
+  modalLoop(s, "Find and replace: Tab goes to the other field",
+            [&](int key) { return searchKey(s, key, fields, current, options, action); });
   s.search.find = memoText(fields[0]);
   s.search.replace = memoText(fields[1]);
-  s.message.clear();
   closeDialog(s, {options, fields[1], fields[0], box.handle});
   if (action == SearchAction::kCancel) return;
   if (s.search.find.empty()) {
@@ -448,24 +461,20 @@ void bookmarkList(Session& s) {
   Value h = num(list);
   highlight(list);
   focusOn(s, list, kCursorHidden);
-  s.message = "Bookmarks: Enter jumps to one, Del frees it, Esc closes";
   int jump = -1;
-  for (bool open = true; open;) {
-    int key = nextKey(s);
-    if (key == kInkeyEsc) break;
+  modalLoop(s, "Bookmarks: Enter jumps to one, Del frees it, Esc closes", [&](int key) {
+    if (key == kInkeyEsc) return false;
     if (key == kInkeyUp) op("qdUp", {h});
     if (key == kInkeyDown) op("qdDown", {h});
     if (key == kInkeyPgUp) op("qdPageUp", {h});
     if (key == kInkeyPgDn) op("qdPageDown", {h});
     if (key == kInkeyUp || key == kInkeyDown || key == kInkeyPgUp || key == kInkeyPgDn) highlight(list);
-    if (key == kInkeyDel) open = freeMark(s, marks, list);
-    if (key == kInkeyEnter) {
-      size_t index = static_cast<size_t>(intOf(op("qdLinePos", {h})) - 1);
-      if (index < marks.size()) jump = marks[index].slot;
-      open = false;
-    }
-  }
-  s.message.clear();
+    if (key == kInkeyDel) return freeMark(s, marks, list);
+    if (key != kInkeyEnter) return true;
+    size_t index = static_cast<size_t>(intOf(op("qdLinePos", {h})) - 1);
+    if (index < marks.size()) jump = marks[index].slot;
+    return false;
+  });
   closeDialog(s, {list, box.handle});
   if (jump < 0) return;
   if (s.block == BlockKind::kShift) {
@@ -496,26 +505,23 @@ Rect movedWindow(Rect r, const Rect& area, int rows, int cols, bool resize) {
 }  // namespace
 
 void windowMode(Session& s) {
-  s.message = "Window: arrows move, Shift-arrows resize, Enter ends";
-  for (;;) {
-    int key = nextKey(s);
+  modalLoop(s, "Window: arrows move, Shift-arrows resize, Enter ends", [&](int key) {
     int rows = key == kInkeyUp ? -1 : key == kInkeyDown ? 1 : 0;
     int cols = key == kInkeyLeft ? -1 : key == kInkeyRight ? 1 : 0;
-    if (key == kInkeyEnter || key == kInkeyEsc || key == kAltW) break;
-    if (rows == 0 && cols == 0) continue;
+    if (key == kInkeyEnter || key == kInkeyEsc || key == kAltW) return false;
+    if (rows == 0 && cols == 0) return true;
     Rect old = memoWindow(s.main);
     Rect area = textArea();
-    bool resize = shiftHeld();
-    Rect r = movedWindow(old, area, rows, cols, resize);
-    if (r == old) continue;
+    Rect r = movedWindow(old, area, rows, cols, shiftHeld());
+    if (r == old) return true;
     s.fullWindow = r == area;
     memoPlace(s.main, r);
     if (r.width() != old.width() && intOf(op("qdSetLineWidth", {num(s.main), num(0)})) < 0) {
       s.message = "Too many lines for this width: the lines keep their breaks";
     }
     repaintAll(s);
-  }
-  s.message.clear();
+    return true;
+  });
 }
 
 }  // namespace qadrel::cli

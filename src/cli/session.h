@@ -4,6 +4,7 @@
 // every dialog.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -129,6 +130,11 @@ int openField(Session& s, int row, int left, int right, std::string_view text);
 // Applies an editing key to a one-line field; false for keys it does not take.
 bool fieldKey(Session& s, int field, int key);
 
+// The key loop of every dialog and mode: shows message in the status bar, then
+// reads keys (the status bar and the focus's cursor brought up to date before
+// each) and passes each to onKey until it returns false; the message goes then.
+void modalLoop(Session& s, std::string_view message, const std::function<bool(int key)>& onKey);
+
 // Asks question in a box; returns the upper-case letter of choices pressed, or 27 for Esc.
 int ask(Session& s, std::string_view question, std::string_view hint, std::string_view choices);
 // Asks for a line of text in a box; false when Esc cancelled it.
@@ -140,9 +146,5 @@ void searchDialog(Session& s);
 void searchAgain(Session& s);
 void bookmarkList(Session& s);
 void windowMode(Session& s);
-
-// The help page's text: the key map, in lines of at most 79 columns (a
-// narrower window wraps them).
-std::string helpText();
 
 }  // namespace qadrel::cli

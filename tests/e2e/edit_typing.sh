@@ -18,7 +18,7 @@ row_colours 1 | grep -qF $'\e[37m\e[44m' || fail "the text is not white on blue"
 # F1 shows the key map over the text, scrolled by the keys; Esc closes it.
 keys F1
 wait_row 1 "qadrel edit: the keys"
-keys PageDown
+keys End
 wait_for "Ctrl-W, Ctrl-End"
 keys Escape
 wait_row 1 "alpha beta gamma"
