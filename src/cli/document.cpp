@@ -4,12 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 namespace qadrel::cli {
 
@@ -21,6 +20,8 @@ constexpr uint8_t kSoftReturn = 141;  // a memo drops this byte: text holding it
 constexpr uint8_t kSubstitute = '?';
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr unsigned kPermissionBits = 07777;
+constexpr uint64_t kFnvOffset = 0xcbf29ce484222325ULL;
+constexpr uint64_t kFnvPrime = 0x100000001b3ULL;
 
 std::string systemError(const std::string& what) { return what + ": " + std::strerror(errno); }
 
@@ -47,20 +48,26 @@ std::string targetOf(const std::string& path) {
   return (base == "/" ? "" : base) + "/" + nameOf(path);
 }
 
-bool readFile(const std::string& path, std::string& bytes, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = systemError("cannot read " + path);
-    return false;
+constexpr size_t kReadChunk = 65536;
+
+// Reads from fd until its end or limit + 1 bytes; false on a read error.
+bool readAtMost(int fd, size_t limit, std::string& bytes) {
+  bytes.clear();
+  char chunk[kReadChunk];
+  while (bytes.size() <= limit) {
+    size_t want = std::min(sizeof chunk, limit + 1 - bytes.size());
+    ssize_t n = read(fd, chunk, want);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) break;
+    bytes.append(chunk, static_cast<size_t>(n));
   }
-  std::ostringstream all;
-  all << in.rdbuf();
-  if (in.bad()) {
-    error = "cannot read " + path;
-    return false;
-  }
-  bytes = std::move(all).str();
   return true;
+}
+
+std::string tooLarge(const std::string& path, uint64_t size) {
+  return path + " is too large for a memo: " + std::to_string(size) + " bytes, at most " +
+         std::to_string(kMemoCapacity);
 }
 
 // Turns the file's bytes into code-page text; counts what the page cannot
@@ -120,6 +127,42 @@ std::string memoForm(std::string_view text, LineEnds& style, bool& mixed) {
   return out;
 }
 
+uint64_t textHash(std::string_view bytes) {
+  uint64_t hash = kFnvOffset;
+  for (char c : bytes) {
+    hash ^= static_cast<uint8_t>(c);
+    hash *= kFnvPrime;
+  }
+  return hash;
+}
+
+bool readSmallFile(const std::string& path, size_t limit, std::string& bytes, std::string& error) {
+  bytes.clear();
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    error = systemError("cannot read " + path);
+    return false;
+  }
+  struct stat info;
+  bool ok = false;
+  if (fstat(fd, &info) != 0) {
+    error = systemError("cannot read " + path);
+  } else if (!S_ISREG(info.st_mode)) {
+    error = path + " is not a regular file";
+  } else if (static_cast<uint64_t>(info.st_size) > limit) {
+    error = tooLarge(path, static_cast<uint64_t>(info.st_size));
+  } else if (!readAtMost(fd, limit, bytes)) {
+    error = systemError("cannot read " + path);
+  } else if (bytes.size() > limit) {
+    error = tooLarge(path, bytes.size());
+  } else {
+    ok = true;
+  }
+  close(fd);
+  if (!ok) bytes.clear();
+  return ok;
+}
+
 bool loadDocument(const std::string& path, term::CodePage page, Document& doc, std::string& text,
                   std::string& error) {
   doc = Document{};
@@ -137,7 +180,7 @@ bool loadDocument(const std::string& path, term::CodePage page, Document& doc, s
     return false;
   }
   std::string bytes;
-  if (!readFile(path, bytes, error)) return false;
+  if (!readSmallFile(path, kMaxFileBytes, bytes, error)) return false;
   doc.exists = true;
   size_t missing, dropped;
   std::string decoded = decodeFile(bytes, page, doc, missing, dropped);

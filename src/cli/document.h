@@ -14,6 +14,10 @@
 namespace qadrel::cli {
 
 constexpr size_t kMemoCapacity = 65500;  // the largest text a memo holds, in bytes
+// The largest file whose memo form can fit: a UTF-8 character of 4 bytes
+// becomes one byte, and a byte-order mark goes. Larger files are refused
+// from their size, unread.
+constexpr size_t kMaxFileBytes = 4 * kMemoCapacity + 3;
 
 enum class LineEnds : uint8_t { kLF, kCRLF };
 
@@ -27,6 +31,15 @@ struct Document {
   bool mixedEnds = false;  // it had line ends of more than one kind
   std::string readOnly;    // why it must never be written; empty when it may be
 };
+
+// The 64-bit FNV-1a hash of bytes.
+uint64_t textHash(std::string_view bytes);
+
+// Reads the regular file at path whole into bytes when it holds at most limit
+// bytes, without waiting on a FIFO or a device and without reading more than
+// limit + 1 bytes of a file that grows. False with a message in error (which
+// names the size of a file too large) otherwise.
+bool readSmallFile(const std::string& path, size_t limit, std::string& bytes, std::string& error);
 
 // Loads the file at path into doc and text (the memo's form). A file that does
 // not exist gives an empty new document. Returns false with a message in error

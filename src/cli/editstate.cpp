@@ -7,8 +7,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "cli/document.h"
 
@@ -16,8 +14,6 @@ namespace qadrel::cli {
 
 namespace {
 
-constexpr uint64_t kFnvOffset = 0xcbf29ce484222325ULL;
-constexpr uint64_t kFnvPrime = 0x100000001b3ULL;
 constexpr size_t kStateSize = 166;
 constexpr unsigned kFolderMode = 0700;
 constexpr unsigned kFileMode = 0600;
@@ -59,15 +55,6 @@ std::string stateRecord(const std::string& target, uint64_t hash, std::string_vi
 
 }  // namespace
 
-uint64_t textHash(std::string_view bytes) {
-  uint64_t hash = kFnvOffset;
-  for (char c : bytes) {
-    hash ^= static_cast<uint8_t>(c);
-    hash *= kFnvPrime;
-  }
-  return hash;
-}
-
 std::string stateFolder() {
   const char* xdg = std::getenv("XDG_STATE_HOME");
   if (xdg != nullptr && xdg[0] == '/') return std::string(xdg) + "/qadrel";
@@ -78,12 +65,11 @@ std::string stateFolder() {
 std::string loadEditState(const std::string& target, uint64_t hash) {
   std::string folder = stateFolder();
   if (folder.empty()) return "";
-  std::ifstream in(stateFile(folder, target), std::ios::binary);
-  if (!in) return "";
-  std::ostringstream all;
-  all << in.rdbuf();
-  std::string record = std::move(all).str();
+  // The record has one size: a file of any other size, or anything but a
+  // regular file, is not read.
   std::string expected = stateRecord(target, hash, "");
+  std::string record, error;
+  if (!readSmallFile(stateFile(folder, target), expected.size() + kStateSize, record, error)) return "";
   if (record.size() != expected.size() + kStateSize || record.compare(0, expected.size(), expected) != 0) {
     return "";
   }

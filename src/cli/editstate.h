@@ -7,10 +7,9 @@
 #include <string>
 #include <string_view>
 
-namespace qadrel::cli {
+#include "cli/document.h"
 
-// The 64-bit FNV-1a hash of bytes.
-uint64_t textHash(std::string_view bytes);
+namespace qadrel::cli {
 
 // The folder of saved states: $XDG_STATE_HOME/qadrel when that is an absolute
 // path, else ~/.local/state/qadrel; "" when there is no home to put it in.
