@@ -23,7 +23,6 @@
 #include "cli/script.h"
 
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -32,6 +31,7 @@
 #include <vector>
 
 #include "cli/builtins.h"
+#include "cli/decimal.h"
 #include "cli/valuetext.h"
 #include "qadrel/qadrel.h"
 
@@ -129,10 +129,8 @@ Token lexNumber(Lexer& lx) {
                 start + 1);
   }
   Token t = token(lx, Tok::kNumber, start);
-  auto result = std::from_chars(lx.line.data() + start, lx.line.data() + lx.at, t.number);
-  if (result.ec != std::errc() || result.ptr != lx.line.data() + lx.at) {
+  if (!readDecimal(lx.line.substr(start, lx.at - start), t.number))
     syntaxError("number out of range", start + 1);
-  }
   return t;
 }
 

@@ -1,9 +1,10 @@
 #include "cli/valuetext.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+
+#include "cli/decimal.h"
 
 namespace qadrel::cli {
 
@@ -53,8 +54,7 @@ std::string numberText(double number) {
     std::snprintf(out, sizeof out, "%.0f", number);
     return out;
   }
-  auto result = std::to_chars(out, out + sizeof out, number);
-  return std::string(out, result.ptr);
+  return shortestDecimal(number);
 }
 
 std::string stringText(std::string_view bytes) {
