@@ -40,12 +40,10 @@
 //   Otherwise the status is 0. A wrong command line prints the usage and gives
 //   status 2.
 #include <cstdio>
-#include <cstring>
-#include <string>
 #include <string_view>
 
 #include "cli/editor.h"
-#include "cli/script.h"
+#include "cli/runfile.h"
 
 namespace {
 
@@ -62,32 +60,8 @@ int usage() {
   return kStatusUsage;
 }
 
-// Reads all of stream into text; false on a read error.
-bool readAll(std::FILE* stream, std::string& text) {
-  char chunk[8192];
-  size_t got;
-  while ((got = std::fread(chunk, 1, sizeof chunk, stream)) > 0) text.append(chunk, got);
-  return std::ferror(stream) == 0;
-}
-
 // `qadrel run FILE`, `qadrel run -` and `qadrel run --help`.
-int runCommand(char** operands) {
-  const char* path = operands[0];
-  if (std::strcmp(path, "--help") == 0) {
-    std::fputs(qadrel::cli::languageHelp().c_str(), stdout);
-    return 0;
-  }
-  std::string text;
-  bool fromStdin = std::strcmp(path, "-") == 0;
-  std::FILE* stream = fromStdin ? stdin : std::fopen(path, "rb");
-  bool ok = stream != nullptr && readAll(stream, text);
-  if (stream != nullptr && !fromStdin) std::fclose(stream);
-  if (!ok) {
-    std::fprintf(stderr, "qadrel: cannot read %s\n", path);
-    return qadrel::cli::kStatusScriptError;
-  }
-  return qadrel::cli::runScript(text, path);
-}
+int runWords(char** operands) { return qadrel::cli::runCommand(operands[0]); }
 
 struct Command {
   std::string_view name;        // the first word of the command line
@@ -97,7 +71,7 @@ struct Command {
 
 // Every command of the tool.
 constexpr Command kCommands[] = {
-    {"run", 1, runCommand},
+    {"run", 1, runWords},
     // qadrel edit [--codepage=N] [--no-mouse] [FILE]: the editor reads its own words
     {"edit", 0, qadrel::cli::editCommand},
     {"edit", 1, qadrel::cli::editCommand},

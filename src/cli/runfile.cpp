@@ -1,0 +1,40 @@
+#include "cli/runfile.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "cli/script.h"
+
+namespace qadrel::cli {
+
+namespace {
+
+// Reads all of stream into text; false on a read error.
+bool readAll(std::FILE* stream, std::string& text) {
+  char chunk[8192];
+  size_t got;
+  while ((got = std::fread(chunk, 1, sizeof chunk, stream)) > 0) text.append(chunk, got);
+  return std::ferror(stream) == 0;
+}
+
+}  // namespace
+
+int runCommand(const char* operand) {
+  if (std::strcmp(operand, "--help") == 0) {
+    std::fputs(languageHelp().c_str(), stdout);
+    return kStatusOk;
+  }
+  std::string text;
+  bool fromStdin = std::strcmp(operand, "-") == 0;
+  std::FILE* stream = fromStdin ? stdin : std::fopen(operand, "rb");
+  bool ok = stream != nullptr && readAll(stream, text);
+  if (stream != nullptr && !fromStdin) std::fclose(stream);
+  if (!ok) {
+    std::fprintf(stderr, "qadrel: cannot read %s\n", operand);
+    return kStatusScriptError;
+  }
+  return runScript(text, operand);
+}
+
+}  // namespace qadrel::cli
