@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -81,5 +82,25 @@ struct ScopedMemo {
     return qadrel::call(name, std::move(args));
   }
 };
+
+// Row r of a memo's window as the screen shows it (the window's cells on the
+// screen only), and the row's colours: 'T' the memo's text colour, 'B' its
+// block colour, '?' anything else.
+inline std::string windowRow(const Memo& memo, int r) {
+  std::string chars;
+  for (int c = memo.nLeft; c <= memo.nRight; ++c)
+    chars += static_cast<char>(qadrel::screenCell(memo.nTop + r, c).ch);
+  return chars;
+}
+inline std::string windowRowColours(const Memo& memo, int r) {
+  std::string colours;
+  for (int c = memo.nLeft; c <= memo.nRight; ++c) {
+    const qadrel::Colour colour = qadrel::screenCell(memo.nTop + r, c).colour;
+    colours += std::equal(colour.begin(), colour.end(), memo.aColor1.bytes)   ? 'T'
+               : std::equal(colour.begin(), colour.end(), memo.aColor2.bytes) ? 'B'
+                                                                              : '?';
+  }
+  return colours;
+}
 
 }  // namespace testing_support
