@@ -13,11 +13,6 @@ namespace {
 int16_t lMouseTestPending = 1;
 uint8_t lMouseFound = 0;
 
-enum : int {
-  kMouseShowPointer = 1,
-  kMouseHidePointer = 2,
-};
-
 constexpr int kCursorHidden = 0;
 constexpr int kMaxLeftCol = 0x7FFF;  // nLeftCol is a 16-bit signed field
 constexpr int kMaxWinCol = 0x7FFF;   // so is nWinCol

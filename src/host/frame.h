@@ -54,11 +54,12 @@ enum class FrameKind : uint8_t {
 };
 
 struct HostOperation {
-  const char* symbol;        // host symbol, upper case, at most 10 characters
-  const char* pattern;       // argument template
-  FrameKind kind;            // what the frame checks before the entry
-  void (*memoEntry)(Memo&);  // entry for kMemo
-  void (*plainEntry)();      // entry for kArgsOnly and kNone
+  char symbol[kOpNameLength + 1];  // host symbol: the name upper-cased and cut to 10 characters
+  const char* pattern;             // argument template
+  FrameKind kind;                  // what the frame checks before the entry
+  void (*memoEntry)(Memo&);        // entry for kMemo
+  void (*plainEntry)();            // entry for kArgsOnly and kNone
+  const char* name = nullptr;      // the name in full as applications write it; null: the symbol
 };
 
 // Every operation the library registers with the host.

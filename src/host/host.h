@@ -22,6 +22,7 @@ enum : unsigned {
   kHostDate = 0x008,
   kHostByRef = 0x020,  // added to the type of an argument passed by reference
   kHostArray = 0x200,
+  kHostOther = 0x1000,  // any other type (code block, hash...): no template character accepts it
 };
 
 // Arguments of the current call, numbered from 1.
@@ -77,5 +78,19 @@ void hostErrorRelease(HostError* error);
 
 // Platform services.
 uint32_t hostMouseVector();        // the mouse interrupt vector as segment:offset; 0 without a driver
-void hostMouseCall(int function);  // mouse driver function: 1 shows, 2 hides the pointer
-uint8_t hostShiftFlags();          // keyboard flags: bit 0 right Shift, 1 left Shift, 2 Ctrl, 3 Alt
+void hostMouseCall(int function);  // mouse driver function: kMouseShowPointer or kMouseHidePointer
+uint8_t hostShiftFlags();          // keyboard flags: the kShift bits below
+
+// Mouse driver functions.
+enum : int {
+  kMouseShowPointer = 1,
+  kMouseHidePointer = 2,
+};
+
+// Keyboard shift-flag bits.
+enum : uint8_t {
+  kRightShiftKey = 0x01,
+  kLeftShiftKey = 0x02,
+  kCtrlKey = 0x04,
+  kAltKey = 0x08,
+};

@@ -1,5 +1,6 @@
-// The one table of host-callable operations: symbol, argument template, frame
-// and entry. The runtime registers every row under its symbol.
+// The one table of host-callable operations: name, argument template, frame
+// and entry. A host registers every row under its symbol (and its full name
+// where the host keeps longer names).
 #include "host/frame.h"
 
 #include "display/render.h"
@@ -20,107 +21,119 @@
 
 namespace {
 
-constexpr HostOperation memoOp(const char* symbol, const char* pattern, void (*entry)(Memo&)) {
-  return {symbol, pattern, FrameKind::kMemo, entry, nullptr};
+// A row for the operation called name: its symbol is the name upper-cased
+// and cut to kOpNameLength characters.
+constexpr HostOperation row(const char* name, const char* pattern, FrameKind kind, void (*memoEntry)(Memo&),
+                            void (*plainEntry)()) {
+  HostOperation op{{}, pattern, kind, memoEntry, plainEntry, name};
+  for (int i = 0; i < kOpNameLength && name[i] != '\0'; ++i) {
+    char c = name[i];
+    op.symbol[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  return op;
 }
 
-constexpr HostOperation plainOp(const char* symbol, const char* pattern, void (*entry)()) {
-  return {symbol, pattern, FrameKind::kArgsOnly, nullptr, entry};
+constexpr HostOperation memoOp(const char* name, const char* pattern, void (*entry)(Memo&)) {
+  return row(name, pattern, FrameKind::kMemo, entry, nullptr);
 }
 
-constexpr HostOperation uncheckedOp(const char* symbol, void (*entry)()) {
-  return {symbol, "", FrameKind::kNone, nullptr, entry};
+constexpr HostOperation plainOp(const char* name, const char* pattern, void (*entry)()) {
+  return row(name, pattern, FrameKind::kArgsOnly, nullptr, entry);
+}
+
+constexpr HostOperation uncheckedOp(const char* name, void (*entry)()) {
+  return row(name, "", FrameKind::kNone, nullptr, entry);
 }
 
 }  // namespace
 
 const HostOperation kHostOperations[] = {
     // last error
-    uncheckedOp("QDERRCODE", qdErrCode),
-    uncheckedOp("QDERROP", qdErrOp),
+    uncheckedOp("qdErrCode", qdErrCode),
+    uncheckedOp("qdErrOp", qdErrOp),
     // creation and destruction
-    plainOp("QDCREATE", "N,N,N,N,C,N,N,.L,C", qdCreate),
-    memoOp("QDDESTROY", "N", qdDestroy),
+    plainOp("qdCreate", "N,N,N,N,C,N,N,.L,C", qdCreate),
+    memoOp("qdDestroy", "N", qdDestroy),
     // display
-    memoOp("QDFIXCURSO", "N", qdFixCursor),
-    memoOp("QDSETEOFMA", "N", qdSetEOFMark),
-    memoOp("QDSETLINEW", "N,.N", qdSetLineWidth),
+    memoOp("qdFixCursor", "N", qdFixCursor),
+    memoOp("qdSetEOFMark", "N", qdSetEOFMark),
+    memoOp("qdSetLineWidth", "N,.N", qdSetLineWidth),
     // status
-    memoOp("QDBUFFSIZE", "N", qdBuffSize),
-    memoOp("QDTEXTLEN", "N", qdTextLen),
-    memoOp("QDMAXLINES", "N", qdMaxLines),
-    memoOp("QDLINECOUN", "N", qdLineCount),
-    memoOp("QDLINEPOS", "N", qdLinePos),
-    memoOp("QDCOLPOS", "N", qdColPos),
-    memoOp("QDWINROW", "N", qdWinRow),
-    memoOp("QDWINCOL", "N", qdWinCol),
-    memoOp("QDBOF", "N", qdBOF),
-    memoOp("QDEOF", "N", qdEOF),
-    memoOp("QDISMORE", "N", qdIsMore),
-    memoOp("QDGETTEXT", "N", qdGetText),
-    memoOp("QDGETLINE", "N,.L", qdGetLine),
-    uncheckedOp("QDISCTRL", qdIsCtrl),
-    uncheckedOp("QDISSHIFT", qdIsShift),
-    uncheckedOp("QDISALT", qdIsAlt),
+    memoOp("qdBuffSize", "N", qdBuffSize),
+    memoOp("qdTextLen", "N", qdTextLen),
+    memoOp("qdMaxLines", "N", qdMaxLines),
+    memoOp("qdLineCount", "N", qdLineCount),
+    memoOp("qdLinePos", "N", qdLinePos),
+    memoOp("qdColPos", "N", qdColPos),
+    memoOp("qdWinRow", "N", qdWinRow),
+    memoOp("qdWinCol", "N", qdWinCol),
+    memoOp("qdBOF", "N", qdBOF),
+    memoOp("qdEOF", "N", qdEOF),
+    memoOp("qdIsMore", "N", qdIsMore),
+    memoOp("qdGetText", "N", qdGetText),
+    memoOp("qdGetLine", "N,.L", qdGetLine),
+    uncheckedOp("qdIsCtrl", qdIsCtrl),
+    uncheckedOp("qdIsShift", qdIsShift),
+    uncheckedOp("qdIsAlt", qdIsAlt),
     // blocks and anchors
-    memoOp("QDBLOCKON", "N,.N", qdBlockOn),
-    memoOp("QDBLOCKOFF", "N", qdBlockOff),
-    memoOp("QDDROPANCH", "N,.N", qdDropAnchor),
-    memoOp("QDRAISEANC", "N", qdRaiseAnchor),
-    memoOp("QDISBLOCK", "N", qdIsBlock),
-    memoOp("QDBLOCKSIZ", "N", qdBlockSize),
-    memoOp("QDBLOCKSWA", "N", qdBlockSwap),
-    memoOp("QDGETMARKE", "N", qdGetMarkedText),
+    memoOp("qdBlockOn", "N,.N", qdBlockOn),
+    memoOp("qdBlockOff", "N", qdBlockOff),
+    memoOp("qdDropAnchor", "N,.N", qdDropAnchor),
+    memoOp("qdRaiseAnchor", "N", qdRaiseAnchor),
+    memoOp("qdIsBlock", "N", qdIsBlock),
+    memoOp("qdBlockSize", "N", qdBlockSize),
+    memoOp("qdBlockSwap", "N", qdBlockSwap),
+    memoOp("qdGetMarkedText", "N", qdGetMarkedText),
     // bookmarks
-    memoOp("QDSETBOOKM", "N", qdSetBookmark),
-    memoOp("QDGOTOBOOK", "N,N", qdGotoBookmark),
-    memoOp("QDFREEBOOK", "N,N", qdFreeBookmark),
+    memoOp("qdSetBookmark", "N", qdSetBookmark),
+    memoOp("qdGotoBookmark", "N,N", qdGotoBookmark),
+    memoOp("qdFreeBookmark", "N,N", qdFreeBookmark),
     // window, colours and display batching
-    memoOp("QDSETTOP", "N,.N", qdSetTop),
-    memoOp("QDSETLEFT", "N,.N", qdSetLeft),
-    memoOp("QDSETBOTTO", "N,.N", qdSetBottom),
-    memoOp("QDSETRIGHT", "N,.N", qdSetRight),
-    memoOp("QDSETCOLOR", "N,N,.C", qdSetColor),
-    memoOp("QDDISPBEGI", "N", qdDispBegin),
-    memoOp("QDDISPEND", "N", qdDispEnd),
-    memoOp("QDDISPCOUN", "N", qdDispCount),
+    memoOp("qdSetTop", "N,.N", qdSetTop),
+    memoOp("qdSetLeft", "N,.N", qdSetLeft),
+    memoOp("qdSetBottom", "N,.N", qdSetBottom),
+    memoOp("qdSetRight", "N,.N", qdSetRight),
+    memoOp("qdSetColor", "N,N,.C", qdSetColor),
+    memoOp("qdDispBegin", "N", qdDispBegin),
+    memoOp("qdDispEnd", "N", qdDispEnd),
+    memoOp("qdDispCount", "N", qdDispCount),
     // state and search
-    memoOp("QDSAVEMEMO", "N", qdSaveMemo),
-    memoOp("QDRESTMEMO", "N,C", qdRestMemo),
-    memoOp("QDSEARCH", "N,C,.L,.L,.L", qdSearch),
+    memoOp("qdSaveMemo", "N", qdSaveMemo),
+    memoOp("qdRestMemo", "N,C", qdRestMemo),
+    memoOp("qdSearch", "N,C,.L,.L,.L", qdSearch),
     // lines, pages, scrolling and the column tracker
-    memoOp("QDDOWN", "N,.N", qdDown),
-    memoOp("QDUP", "N,.N", qdUp),
-    memoOp("QDPAGEDOWN", "N", qdPageDown),
-    memoOp("QDPAGEUP", "N", qdPageUp),
-    memoOp("QDSCROLL", "N,.N", qdScroll),
-    memoOp("QDSETCOLTR", "N,.L", qdSetColTracker),
+    memoOp("qdDown", "N,.N", qdDown),
+    memoOp("qdUp", "N,.N", qdUp),
+    memoOp("qdPageDown", "N", qdPageDown),
+    memoOp("qdPageUp", "N", qdPageUp),
+    memoOp("qdScroll", "N,.N", qdScroll),
+    memoOp("qdSetColTracker", "N,.L", qdSetColTracker),
     // columns and jumps
-    memoOp("QDLEFT", "N,.N", qdLeft),
-    memoOp("QDRIGHT", "N,.N", qdRight),
-    memoOp("QDHOME", "N", qdHome),
-    memoOp("QDEND", "N", qdEnd),
-    memoOp("QDGOTOP", "N", qdGoTop),
-    memoOp("QDGOBOTTOM", "N", qdGoBottom),
-    memoOp("QDGOTO", "N,N,N", qdGoto),
-    memoOp("QDSCREENGO", "N,N,N", qdScreenGoto),
+    memoOp("qdLeft", "N,.N", qdLeft),
+    memoOp("qdRight", "N,.N", qdRight),
+    memoOp("qdHome", "N", qdHome),
+    memoOp("qdEnd", "N", qdEnd),
+    memoOp("qdGoTop", "N", qdGoTop),
+    memoOp("qdGoBottom", "N", qdGoBottom),
+    memoOp("qdGoto", "N,N,N", qdGoto),
+    memoOp("qdScreenGoto", "N,N,N", qdScreenGoto),
     // words and the word delimiters
-    memoOp("QDWORDRIGH", "N", qdWordRight),
-    memoOp("QDWORDLEFT", "N", qdWordLeft),
-    memoOp("QDWORDEND", "N", qdWordEnd),
-    memoOp("QDWORDBEGI", "N", qdWordBegin),
-    plainOp("QDSETWORDD", ".C", qdSetWordDelim),
+    memoOp("qdWordRight", "N", qdWordRight),
+    memoOp("qdWordLeft", "N", qdWordLeft),
+    memoOp("qdWordEnd", "N", qdWordEnd),
+    memoOp("qdWordBegin", "N", qdWordBegin),
+    plainOp("qdSetWordDelim", ".C", qdSetWordDelim),
     // editing
-    memoOp("QDAPPLYKEY", "N,N", qdApplyKey),
-    memoOp("QDSETINSER", "N,.L", qdSetInsert),
-    memoOp("QDBACKSPAC", "N", qdBackSpace),
-    memoOp("QDDELETE", "N,.N", qdDelete),
-    memoOp("QDDELEOL", "N", qdDelEOL),
-    memoOp("QDDELLINE", "N", qdDelLine),
-    memoOp("QDDELWORDR", "N,.L", qdDelWordRight),
-    memoOp("QDDELWORDL", "N,.L", qdDelWordLeft),
-    memoOp("QDINSERTTE", "N,C", qdInsertText),
-    memoOp("QDSETTEXT", "N,C", qdSetText),
+    memoOp("qdApplyKey", "N,N", qdApplyKey),
+    memoOp("qdSetInsert", "N,.L", qdSetInsert),
+    memoOp("qdBackSpace", "N", qdBackSpace),
+    memoOp("qdDelete", "N,.N", qdDelete),
+    memoOp("qdDelEOL", "N", qdDelEOL),
+    memoOp("qdDelLine", "N", qdDelLine),
+    memoOp("qdDelWordRight", "N,.L", qdDelWordRight),
+    memoOp("qdDelWordLeft", "N,.L", qdDelWordLeft),
+    memoOp("qdInsertText", "N,C", qdInsertText),
+    memoOp("qdSetText", "N,C", qdSetText),
 };
 
 const int kHostOperationCount = sizeof kHostOperations / sizeof kHostOperations[0];

@@ -9,14 +9,6 @@
 
 namespace {
 
-// Keyboard shift-flag bits.
-enum : uint8_t {
-  kRightShiftKey = 0x01,
-  kLeftShiftKey = 0x02,
-  kCtrlKey = 0x04,
-  kAltKey = 0x08,
-};
-
 constexpr uint32_t kMaxLineText = UINT16_MAX;
 
 // Walks the cursor's line from its start to its end or its first CR, keeping
