@@ -45,6 +45,7 @@ struct BenchMemo {
   std::vector<qadrel::Value> args;  // arguments prepared outside the timed call
   qadrel::Value saved;              // a saved state, or a created memo's handle
   int line = 0;                     // a line number an operation goes to
+  const char* arg = nullptr;        // the operation's own argument (Operation::arg)
 };
 
 // Creates the memo of v's text in the benchmark window; closeMemo destroys it.
@@ -70,9 +71,22 @@ struct Operation {
   void (*setup)(BenchMemo&);  // once, before the iterations
   void (*pre)(BenchMemo&);    // may be null
   void (*timed)(BenchMemo&);
-  void (*post)(BenchMemo&);  // may be null
+  void (*post)(BenchMemo&);   // may be null
+  const char* arg = nullptr;  // handed to the functions in BenchMemo::arg
 };
 const std::vector<Operation>& operations();
+
+// The searches for absent patterns, each pattern in four ways: the whole
+// text or the block, case-sensitive or not. The keys are KEY_text_case,
+// KEY_text_any, KEY_block_case and KEY_block_any.
+struct SearchPattern {
+  const char* key;
+  const char* label;
+  const char* pattern;
+};
+const std::vector<SearchPattern>& searchSet();
+constexpr const char* kSearchWays[] = {"text_case", "text_any", "block_case", "block_any"};
+const std::vector<Operation>& searchOperations();
 
 // Buffers that the floors work on, made from one variant.
 struct FloorWork {

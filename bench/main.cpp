@@ -43,6 +43,7 @@ const bench::Floor* floorNamed(const char* key) {
 void runOperation(benchmark::State& state, const bench::Operation& op, const bench::Variant& v,
                   const std::string& name) {
   bench::BenchMemo m = bench::openMemo(v);
+  m.arg = op.arg;
   op.setup(m);
   const uint32_t cursor = bench::cursorOf(m);
   const std::vector<std::string> rows = bench::windowRows();
@@ -92,13 +93,15 @@ void registerAll(const std::vector<bench::Variant>& variants, double minTime) {
           ->MinTime(minTime)
           ->Unit(benchmark::kMicrosecond);
     }
-    for (const bench::Operation& op : bench::operations()) {
-      std::string name = v.name + "/" + op.key;
-      benchmark::RegisterBenchmark(
-          name.c_str(), [&op, &v, name](benchmark::State& state) { runOperation(state, op, v, name); })
-          ->UseManualTime()
-          ->MinTime(minTime)
-          ->Unit(benchmark::kMicrosecond);
+    for (const auto* table : {&bench::operations(), &bench::searchOperations()}) {
+      for (const bench::Operation& op : *table) {
+        std::string name = v.name + "/" + op.key;
+        benchmark::RegisterBenchmark(
+            name.c_str(), [&op, &v, name](benchmark::State& state) { runOperation(state, op, v, name); })
+            ->UseManualTime()
+            ->MinTime(minTime)
+            ->Unit(benchmark::kMicrosecond);
+      }
     }
   }
 }

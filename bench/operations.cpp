@@ -93,6 +93,15 @@ void markBlockBackward(BenchMemo& m) {
 }
 void getMarked(BenchMemo& m) { op("qdGetMarkedText", m); }
 
+// One search of the set: the pattern is m.arg.
+void searchArg(BenchMemo& m, bool lCase, bool lInBlock) {
+  qadrel::call("qdSearch", {m.h, Value::character(m.arg), L(true), L(lCase), L(lInBlock)});
+}
+void searchTextCase(BenchMemo& m) { searchArg(m, true, false); }
+void searchTextAny(BenchMemo& m) { searchArg(m, false, false); }
+void searchBlockCase(BenchMemo& m) { searchArg(m, true, true); }
+void searchBlockAny(BenchMemo& m) { searchArg(m, false, true); }
+
 void insertString(BenchMemo& m) { op("qdInsertText", m, Value::character(insertion())); }
 void backOverString(BenchMemo& m) { op("qdLeft", m, N(kInsertBytes)); }
 void deleteString(BenchMemo& m) { op("qdDelete", m, N(kInsertBytes)); }
@@ -204,6 +213,48 @@ const std::vector<Operation>& operations() {
       {"create_destroy", "qdCreate and qdDestroy", "memcpy_text", atStart, prepareCreate, createDestroy,
        nullptr},
   };
+  return table;
+}
+
+// Patterns the texts hold nowhere, in either case, made of the bytes they
+// hold most: each is what a pre-test that guesses rare bytes finds hardest.
+const std::vector<SearchPattern>& searchSet() {
+  static const std::vector<SearchPattern> set = {
+      {"byte", "one byte", "z"},
+      {"two", "two bytes", "eo"},
+      {"eee", "eee", "eee"},
+      {"e_e_e", "e e e", "e e e"},
+      {"ere_ere", "ere ere", "ere ere"},
+      {"the_the_the", "the the the", "the the the"},
+      {"forty", "40 bytes of prose", "there is the memo that the render had an"},
+      {"spaces", "the commonest byte (space) eight times", "        "},
+  };
+  return set;
+}
+
+const std::vector<Operation>& searchOperations() {
+  static const std::vector<std::string> keys = [] {
+    std::vector<std::string> made;
+    for (const SearchPattern& p : searchSet()) {
+      for (const char* way : kSearchWays) made.push_back(std::string("search_") + p.key + "_" + way);
+    }
+    return made;
+  }();
+  static const std::vector<Operation> table = [] {
+    using Search = void (*)(BenchMemo&);
+    constexpr Search kTimed[] = {searchTextCase, searchTextAny, searchBlockCase, searchBlockAny};
+    constexpr const char* kFloors[] = {"memchr_text", "memchr_text", "memchr_block", "memchr_block"};
+    std::vector<Operation> made;
+    size_t k = 0;
+    for (const SearchPattern& p : searchSet()) {
+      for (int way = 0; way < 4; ++way, ++k) {
+        const bool block = way >= 2;
+        made.push_back({keys[k].c_str(), p.label, kFloors[way], block ? markBlockBackward : atStart, nullptr,
+                        kTimed[way], nullptr, p.pattern});
+      }
+    }
+    return made;
+  }();
   return table;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
 
 #include "bench.h"
@@ -19,26 +20,49 @@ std::map<std::string, std::vector<double>>& samples() {
   return table;
 }
 
-// A goal: the median of an operation at most `most` times that of its floor.
-struct Goal {
-  const char* label;
-  const char* op;
-  double most;
-};
-
-constexpr Goal kGoals[] = {
-    {"typing in the middle <= 5 x memmove_middle", "type_middle", 5},
-    {"backspace in the middle <= 10 x memmove_middle", "backspace_middle", 10},
-    {"delete in the middle <= 10 x memmove_middle", "delete_middle", 10},
-    {"search, case-sensitive <= 3 x memchr_text", "search_miss_case", 3},
-    {"search, any case <= 6 x memchr_text", "search_miss_nocase", 6},
-    {"full redraw <= 3 x grid_window", "redraw", 3},
-};
-
 // The operation's median over that of its floor, timed in the same iterations.
-double ratio(const Variant& v, const char* op) {
+double ratio(const Variant& v, const std::string& op) {
   const std::string name = v.name + "/" + op;
   return medianOf(name) / medianOf(name + kPairedFloor);
+}
+
+// The highest ratio of the search set over the ways of one case rule, the
+// whole text and the block.
+double worstSearch(const Variant& v, bool lCase) {
+  double worst = NAN;
+  for (const SearchPattern& p : searchSet()) {
+    for (const char* way : kSearchWays) {
+      if ((std::string(way).ends_with("_case")) != lCase) continue;
+      const double r = ratio(v, std::string("search_") + p.key + "_" + way);
+      if (std::isnan(worst) || r > worst) worst = r;
+    }
+  }
+  return worst;
+}
+
+// A goal: a figure of each variant (a ratio of medians) at most `most`.
+struct Goal {
+  const char* label;
+  double most;
+  std::function<double(const Variant&)> figure;
+};
+
+std::function<double(const Variant&)> ratioOf(const char* op) {
+  return [op](const Variant& v) { return ratio(v, op); };
+}
+
+const std::vector<Goal>& goals() {
+  static const std::vector<Goal> table = {
+      {"typing in the middle <= 5 x memmove_middle", 5, ratioOf("type_middle")},
+      {"backspace in the middle <= 10 x memmove_middle", 10, ratioOf("backspace_middle")},
+      {"delete in the middle <= 10 x memmove_middle", 10, ratioOf("delete_middle")},
+      {"search set, worst, case-sensitive <= 3 x memchr", 3,
+       [](const Variant& v) { return worstSearch(v, true); }},
+      {"search set, worst, any case <= 3 x memchr", 3,
+       [](const Variant& v) { return worstSearch(v, false); }},
+      {"full redraw <= 3 x grid_window", 3, ratioOf("redraw")},
+  };
+  return table;
 }
 
 void printOperations(const std::vector<Variant>& variants) {
@@ -69,14 +93,33 @@ void printOperations(const std::vector<Variant>& variants) {
   }
 }
 
+// The search set: each pattern's ratio to memchr over the same bytes, in
+// the four ways, for each variant.
+void printSearchSet(const std::vector<Variant>& variants) {
+  std::printf("\n%-40s", "search set (ratio to memchr)");
+  for (const Variant& v : variants) {
+    for (const char* way : kSearchWays) std::printf(" %11s", (v.name.substr(0, 4) + "/" + way).c_str());
+  }
+  std::printf("\n");
+  for (const SearchPattern& p : searchSet()) {
+    std::printf("%-40s", p.label);
+    for (const Variant& v : variants) {
+      for (const char* way : kSearchWays) {
+        std::printf(" %11.2f", ratio(v, std::string("search_") + p.key + "_" + way));
+      }
+    }
+    std::printf("\n");
+  }
+}
+
 void printGoals(const std::vector<Variant>& variants, const MemoryResult& memory) {
   std::printf("\n%-48s", "goal (ratio of medians)");
   for (const Variant& v : variants) std::printf(" %9s %6s", v.name.c_str(), "");
   std::printf("\n");
-  for (const Goal& goal : kGoals) {
+  for (const Goal& goal : goals()) {
     std::printf("%-48s", goal.label);
     for (const Variant& v : variants) {
-      double r = ratio(v, goal.op);
+      double r = goal.figure(v);
       std::printf(" %9.2f %6s", r, std::isnan(r) ? "-" : r <= goal.most ? "met" : "MISSED");
     }
     std::printf("\n");
@@ -108,6 +151,7 @@ double medianOf(const std::string& name) {
 
 void printReport(const std::vector<Variant>& variants, const MemoryResult& memory) {
   printOperations(variants);
+  printSearchSet(variants);
   printGoals(variants, memory);
 }
 

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "display/render.h"
 #include "host/host.h"
@@ -108,24 +111,36 @@ constexpr Commonness kCommonness = makeCommonness();
 
 int commonness(uint8_t byte, bool lCase) { return kCommonness.rank[lCase ? 0 : 1][byte]; }
 
-// A pre-test on two bytes of the pattern, at offsets at[0] and at[1] (the
-// two rarest by commonness): a position can match only where, for both,
+// A pre-test on up to kProbeBytes bytes of the pattern, at offsets at[k]
+// (the rarest by commonness, two when both are rare, more when the pattern
+// is made of common bytes): a position can match only where, for each,
 // (byte | mask) == key. Without regard to case a letter gets the case bit as
 // mask, so that either case passes; any other byte, and every byte in a
-// case-sensitive search, must be itself (mask 0).
+// case-sensitive search, must be itself (mask 0). The 16- and 32-lane builds
+// test the first two; the 64-lane build tests all count of them.
+constexpr int kProbeBytes = 4;
+constexpr uint16_t kProbeReach = 64;  // probe bytes are chosen among this many first bytes
+constexpr int kRareRank = 24;         // two bytes this rare or rarer make a probe enough on their own
 struct Probe {
-  uint16_t at[2];
-  uint8_t key[2];
-  uint8_t mask[2];
+  int count;                 // bytes chosen: the pattern's length, at most kProbeBytes
+  uint16_t at[kProbeBytes];  // entries from count on repeat entry 0
+  uint8_t key[kProbeBytes];
+  uint8_t mask[kProbeBytes];
 };
 
 Probe makeProbe(const uint8_t* pattern, uint16_t findLen, bool lCase) {
   Probe probe{};
-  for (int k = 0; k < 2; ++k) {
-    int rarest = -1;
-    for (uint16_t i = 0; i < findLen; ++i) {
-      if (k == 1 && findLen > 1 && i == probe.at[0]) continue;
-      if (rarest < 0 || commonness(pattern[i], lCase) < commonness(pattern[rarest], lCase)) rarest = i;
+  probe.count = std::min<int>(findLen, kProbeBytes);
+  for (int k = 0; k < kProbeBytes; ++k) {
+    int rarest = 0;
+    if (k < probe.count) {
+      rarest = -1;
+      for (uint16_t i = 0; i < std::min(findLen, kProbeReach); ++i) {
+        if (std::find(probe.at, probe.at + k, i) != probe.at + k) continue;
+        if (rarest < 0 || commonness(pattern[i], lCase) < commonness(pattern[rarest], lCase)) rarest = i;
+      }
+    } else {
+      rarest = probe.at[0];
     }
     const uint8_t byte = pattern[rarest];
     const uint8_t small = static_cast<uint8_t>(byte | kCaseBit);
@@ -133,6 +148,7 @@ Probe makeProbe(const uint8_t* pattern, uint16_t findLen, bool lCase) {
     probe.at[k] = static_cast<uint16_t>(rarest);
     probe.mask[k] = !lCase && letter ? kCaseBit : 0;
     probe.key[k] = static_cast<uint8_t>(byte | probe.mask[k]);
+    if (k == 1 && commonness(byte, lCase) <= kRareRank) probe.count = std::min(probe.count, 2);
   }
   return probe;
 }
@@ -307,9 +323,162 @@ bool hasAvx2() {
   }();
   return has;
 }
+
+// The 64-lane build, for x86-64 processors with AVX-512 (its byte
+// instructions): a compare yields a mask of 64 bits, one per position, and a
+// compare under a mask ANDs the next probe byte in at no cost, so the scan
+// tests all the probe's bytes and finds few positions to compare.
+#define QADREL_WIDE __attribute__((target("avx512f,avx512bw")))
+#define QADREL_WIDE_INLINE QADREL_WIDE inline __attribute__((always_inline))
+constexpr int32_t kWide = 64;  // positions of one compare
+
+bool hasAvx512() {
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512bw") != 0;
+  }();
+  return has;
+}
+
+// The probe's keys and masks spread over 64 lanes.
+struct WideProbe {
+  __m512i key[kProbeBytes];
+  __m512i mask[kProbeBytes];
+};
+
+QADREL_WIDE_INLINE void spreadWide(const Probe& probe, WideProbe& lanes) {
+#pragma GCC unroll 4
+  for (int k = 0; k < kProbeBytes; ++k) {
+    lanes.key[k] = _mm512_set1_epi8(static_cast<char>(probe.key[k]));
+    lanes.mask[k] = _mm512_set1_epi8(static_cast<char>(probe.mask[k]));
+  }
+}
+
+// Bit i set when position at + i passes the first kCount probe bytes, for the
+// positions whose bit is set in `within` (the others' bytes are not read).
+template <bool kFold, int kCount>
+QADREL_WIDE_INLINE uint64_t widePassing(const uint8_t* at, const Probe& probe, const WideProbe& lanes,
+                                        __mmask64 within) {
+  __mmask64 passing = within;
+#pragma GCC unroll 4
+  for (int k = 0; k < kCount; ++k) {
+    __m512i bytes = _mm512_maskz_loadu_epi8(within, at + probe.at[k]);
+    if (kFold) bytes = _mm512_or_si512(bytes, lanes.mask[k]);
+    passing = _mm512_mask_cmpeq_epi8_mask(passing, bytes, lanes.key[k]);
+  }
+  return passing;
+}
+
+template <bool kFold, int kCount>
+QADREL_WIDE_INLINE uint64_t widePassing(const uint8_t* at, const Probe& probe, const WideProbe& lanes) {
+  __mmask64 passing = ~__mmask64{0};
+#pragma GCC unroll 4
+  for (int k = 0; k < kCount; ++k) {
+    __m512i bytes = _mm512_loadu_si512(at + probe.at[k]);
+    if (kFold) bytes = _mm512_or_si512(bytes, lanes.mask[k]);
+    passing = _mm512_mask_cmpeq_epi8_mask(passing, bytes, lanes.key[k]);
+  }
+  return passing;
+}
+
+// The lowest position from `from` among bits that matches, or -1.
+inline int32_t firstMatchUp(const uint8_t* text, int32_t from, uint64_t bits, const uint8_t* pattern,
+                            uint16_t findLen, bool lCase) {
+  for (; bits != 0; bits &= bits - 1) {
+    const int32_t q = from + std::countr_zero(bits);
+    if (matchBytes(text + q, pattern, findLen, lCase)) return q;
+  }
+  return -1;
+}
+
+// The highest position from `from` among bits that matches, or -1.
+inline int32_t firstMatchDown(const uint8_t* text, int32_t from, uint64_t bits, const uint8_t* pattern,
+                              uint16_t findLen, bool lCase) {
+  constexpr int kTopBit = kWide - 1;
+  while (bits != 0) {
+    const int bit = kTopBit - std::countl_zero(bits);
+    if (matchBytes(text + from + bit, pattern, findLen, lCase)) return from + bit;
+    bits &= ~(uint64_t{1} << bit);
+  }
+  return -1;
+}
+
+// The bits of the n lowest positions (n below 64).
+constexpr uint64_t lowBits(int32_t n) { return (uint64_t{1} << n) - 1; }
+
+// A match from p up to last, or -1, the nearest to p first. Two compares go
+// together so that their tests overlap; the last positions take a compare
+// whose loads are masked to them.
+template <bool kFold, int kCount>
+QADREL_WIDE int32_t wideScanUp(const uint8_t* text, int32_t p, int32_t last, const uint8_t* pattern,
+                               uint16_t findLen, const Probe& probe) {
+  WideProbe lanes;
+  spreadWide(probe, lanes);
+  for (; p + 2 * kWide - 1 <= last; p += 2 * kWide) {
+    const uint64_t low = widePassing<kFold, kCount>(text + p, probe, lanes);
+    const uint64_t high = widePassing<kFold, kCount>(text + p + kWide, probe, lanes);
+    if ((low | high) == 0) continue;
+    int32_t q = firstMatchUp(text, p, low, pattern, findLen, !kFold);
+    if (q < 0) q = firstMatchUp(text, p + kWide, high, pattern, findLen, !kFold);
+    if (q >= 0) return q;
+  }
+  for (; p <= last; p += kWide) {
+    const int32_t n = std::min(last - p + 1, kWide);
+    const uint64_t within = n == kWide ? ~uint64_t{0} : lowBits(n);
+    const uint64_t bits = widePassing<kFold, kCount>(text + p, probe, lanes, within);
+    const int32_t q = firstMatchUp(text, p, bits, pattern, findLen, !kFold);
+    if (q >= 0) return q;
+  }
+  return -1;
+}
+
+// A match from p down to s, or -1, the nearest to p first.
+template <bool kFold, int kCount>
+QADREL_WIDE int32_t wideScanDown(const uint8_t* text, int32_t p, int32_t s, const uint8_t* pattern,
+                                 uint16_t findLen, const Probe& probe) {
+  WideProbe lanes;
+  spreadWide(probe, lanes);
+  for (; p - 2 * kWide + 1 >= s; p -= 2 * kWide) {
+    const int32_t from = p - 2 * kWide + 1;
+    const uint64_t low = widePassing<kFold, kCount>(text + from, probe, lanes);
+    const uint64_t high = widePassing<kFold, kCount>(text + from + kWide, probe, lanes);
+    if ((low | high) == 0) continue;
+    int32_t q = firstMatchDown(text, from + kWide, high, pattern, findLen, !kFold);
+    if (q < 0) q = firstMatchDown(text, from, low, pattern, findLen, !kFold);
+    if (q >= 0) return q;
+  }
+  for (; p >= s; p -= kWide) {
+    const int32_t n = std::min(p - s + 1, kWide);
+    const uint64_t within = n == kWide ? ~uint64_t{0} : lowBits(n);
+    const uint64_t bits = widePassing<kFold, kCount>(text + p - n + 1, probe, lanes, within);
+    const int32_t q = firstMatchDown(text, p - n + 1, bits, pattern, findLen, !kFold);
+    if (q >= 0) return q;
+  }
+  return -1;
+}
+
+// The 64-lane scan with the probe's byte count and case rule built in.
+template <bool kFold>
+int32_t wideScanWith(const uint8_t* text, int32_t p, int32_t bound, const uint8_t* pattern, uint16_t findLen,
+                     const Probe& probe, bool lForward) {
+  using Scan = int32_t (*)(const uint8_t*, int32_t, int32_t, const uint8_t*, uint16_t, const Probe&);
+  static constexpr Scan kUp[kProbeBytes] = {wideScanUp<kFold, 1>, wideScanUp<kFold, 2>, wideScanUp<kFold, 3>,
+                                            wideScanUp<kFold, 4>};
+  static constexpr Scan kDown[kProbeBytes] = {wideScanDown<kFold, 1>, wideScanDown<kFold, 2>,
+                                              wideScanDown<kFold, 3>, wideScanDown<kFold, 4>};
+  return (lForward ? kUp : kDown)[probe.count - 1](text, p, bound, pattern, findLen, probe);
+}
+
+int32_t wideScan(const uint8_t* text, int32_t p, int32_t bound, const uint8_t* pattern, uint16_t findLen,
+                 bool lCase, const Probe& probe, bool lForward) {
+  return lCase ? wideScanWith<false>(text, p, bound, pattern, findLen, probe, lForward)
+               : wideScanWith<true>(text, p, bound, pattern, findLen, probe, lForward);
+}
 #endif
 
-bool lForceBaseScan = false;  // searchForceBaseScan's setting
+// The build of the scan that runs: the best the processor has, at most
+// searchUseScan's setting.
+ScanBuild lScanLimit = ScanBuild::kBest;
 
 // The probe spread for whichever build of the run finder runs.
 struct RunFinder {
@@ -323,7 +492,7 @@ RunFinder makeRunFinder(const Probe& probe) {
   RunFinder finder{};
   finder.probe = probe;
 #ifdef QADREL_AVX2_SCAN
-  finder.avx2 = !lForceBaseScan && hasAvx2();
+  finder.avx2 = lScanLimit != ScanBuild::kBase && hasAvx2();
 #endif
   if (finder.avx2) {
     spread(probe, finder.lanes32);
@@ -404,6 +573,12 @@ int32_t scanStretch(const uint8_t* text, const uint8_t* pattern, uint16_t findLe
                     const Stretch& stretch) {
   const int32_t last = stretch.e - findLen;  // the highest p whose match stays in the stretch
   const Probe probe = makeProbe(pattern, findLen, lCase);
+#ifdef QADREL_AVX2_SCAN
+  if (lScanLimit == ScanBuild::kBest && hasAvx512()) {
+    const int32_t from = lForward ? std::max(stretch.first, stretch.s) : std::min(stretch.first, last);
+    return wideScan(text, from, lForward ? last : stretch.s, pattern, findLen, lCase, probe, lForward);
+  }
+#endif
   if (lForward) return scanUp(text, std::max(stretch.first, stretch.s), last, pattern, findLen, lCase, probe);
   return scanDown(text, std::min(stretch.first, last), stretch.s, pattern, findLen, lCase, probe);
 }
@@ -415,7 +590,7 @@ bool logicalArg(int n, bool absent) {
 
 }  // namespace
 
-void searchForceBaseScan(bool force) { lForceBaseScan = force; }
+void searchUseScan(ScanBuild most) { lScanLimit = most; }
 
 uint16_t offPairLineFeed(const Memo& memo, const uint8_t* text, uint16_t pos) {
   if (pos > 0 && pos < memo.nTextLen && text[pos] == kLF && text[pos - 1] == kCR) return pos - 1;

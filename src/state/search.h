@@ -21,9 +21,13 @@ int16_t matchBytes(const uint8_t* text, const uint8_t* pattern, uint16_t findLen
 int16_t searchText(Memo& memo, const uint8_t* pattern, uint16_t findLen, bool lForward, bool lCase,
                    bool lInBlock);
 
-// With force, the scan uses its build for any processor even where its AVX2
-// build would run; without, it picks by the processor again. For tests.
-void searchForceBaseScan(bool force);
+// The builds of the scan, from the one for any processor up: a build runs
+// only where the processor has its instructions.
+enum class ScanBuild { kBase, kAvx2, kBest };
+
+// Limits the scan to builds up to most (kBest, the default, takes the best
+// the processor has). For tests and benchmarks.
+void searchUseScan(ScanBuild most);
 
 // Host operation QDSEARCH, template "N,C,.L,.L,.L": handle, pattern, forward
 // (default true), case-sensitive (default true), inside the block (default

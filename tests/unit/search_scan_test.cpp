@@ -111,11 +111,13 @@ void agreeOnRandomTexts() {
 
 TEST(SearchScan, AgreesWithThePlainScanOnRandomTexts) { agreeOnRandomTexts(); }
 
-// The scan's build for any processor, which a processor with AVX2 skips.
-TEST(SearchScan, BaseBuildAgreesWithThePlainScan) {
-  searchForceBaseScan(true);
-  agreeOnRandomTexts();
-  searchForceBaseScan(false);
+// The scan's narrower builds, which a processor with wider instructions skips.
+TEST(SearchScan, NarrowerBuildsAgreeWithThePlainScan) {
+  for (ScanBuild most : {ScanBuild::kBase, ScanBuild::kAvx2}) {
+    searchUseScan(most);
+    agreeOnRandomTexts();
+  }
+  searchUseScan(ScanBuild::kBest);
 }
 
 }  // namespace
