@@ -341,6 +341,7 @@ void memoRedraw(Memo& memo) {
     lMouseTestPending = 0;
     detectMouse();
   }
+  ++memo.nRedraws;
   scrollToCursor(memo, text);
   if (memo.nDispCount == 0) paintWindow(memo, text);
   vmUnlock(memo.hText);

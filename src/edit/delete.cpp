@@ -1,6 +1,7 @@
 #include "edit/delete.h"
 
 #include "display/render.h"
+#include "edit/history.h"
 #include "edit/splice.h"
 #include "host/frame.h"
 #include "host/host.h"
@@ -50,6 +51,7 @@ bool byWords() { return !(hostArgType(2) & kHostLogical) || hostArgLogical(2) !=
 }  // namespace
 
 void deleteText(Memo& memo, int32_t count) {
+  historyBegin(memo, StepKind::kOther);
   uint8_t* text = static_cast<uint8_t*>(vmLock(memo.hText));
   if (count == kDeleteAtCursor && memo.aAnchorPos[0] != kNoPos) {
     removeBlock(memo, text);
@@ -63,6 +65,7 @@ void deleteText(Memo& memo, int32_t count) {
   memoRedraw(memo);
   trackerUpdate(memo);
   vmUnlock(memo.hText);
+  historyEnd(memo);
 }
 
 void qdBackSpace(Memo& memo) {
@@ -81,24 +84,31 @@ void qdDelete(Memo& memo) {
   deleteText(memo, count);
 }
 
+// The word and line deletions place the cursor before they delete; the step
+// they make begins before that, so that undo puts the cursor back where it was.
 void qdDelEOL(Memo& memo) {
+  historyBegin(memo, StepKind::kOther);
   const uint8_t* text = static_cast<const uint8_t*>(vmLock(memo.hText));
   const uint16_t end = memo.pLineTable[cursorLine(memo) + 1];
   int32_t count = static_cast<int32_t>(end) - memo.nCursorPos;
   if (end > 0 && text[end - 1] == kLF && count >= 2) count -= 2;
   if (count > 0) deleteText(memo, count);
   vmUnlock(memo.hText);
+  historyEnd(memo);
 }
 
 void qdDelLine(Memo& memo) {
+  historyBegin(memo, StepKind::kOther);
   const uint16_t line = cursorLine(memo);
   const uint16_t start = memo.pLineTable[line];
   memo.nCursorPos = start;
   deleteText(memo, memo.pLineTable[line + 1] - start);
   memoRedraw(memo);
+  historyEnd(memo);
 }
 
 void qdDelWordRight(Memo& memo) {
+  historyBegin(memo, StepKind::kOther);
   const uint16_t start = memo.nCursorPos;
   if (byWords()) {
     skipWordRight(memo);
@@ -111,9 +121,11 @@ void qdDelWordRight(Memo& memo) {
     deleteText(memo, count);
     memoRedraw(memo);
   }
+  historyEnd(memo);
 }
 
 void qdDelWordLeft(Memo& memo) {
+  historyBegin(memo, StepKind::kOther);
   const uint16_t start = memo.nCursorPos;
   if (byWords()) {
     skipWordLeft(memo);
@@ -125,4 +137,5 @@ void qdDelWordLeft(Memo& memo) {
     deleteText(memo, count);
     memoRedraw(memo);
   }
+  historyEnd(memo);
 }

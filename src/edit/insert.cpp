@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "display/render.h"
+#include "edit/history.h"
 #include "edit/keys.h"
 #include "edit/splice.h"
 #include "host/host.h"
@@ -84,6 +85,7 @@ void resetPositions(Memo& memo) {
 }  // namespace
 
 uint16_t insertText(Memo& memo, const uint8_t* source, uint32_t length, uint32_t norm) {
+  historyBegin(memo, StepKind::kOther);
   uint8_t* text = static_cast<uint8_t*>(vmLock(memo.hText));
   uint16_t inserted = 0;
   const bool replaced = replaceBlock(memo, text);
@@ -95,20 +97,27 @@ uint16_t insertText(Memo& memo, const uint8_t* source, uint32_t length, uint32_t
   }
   trackerUpdate(memo);
   vmUnlock(memo.hText);
+  historyEnd(memo);
   return inserted;
 }
 
+// The whole text is one piece of the step: the old text removed, the new one
+// (as cut) inserted.
 uint16_t setText(Memo& memo, const uint8_t* source, uint32_t length, uint32_t norm) {
+  historyBegin(memo, StepKind::kOther);
   uint8_t* text = static_cast<uint8_t*>(vmLock(memo.hText));
   const uint16_t count = static_cast<uint16_t>(std::min<uint32_t>(norm, memo.nBuffSize));
+  historyNoteRemove(memo, text, 0, memo.nTextLen);
   normCopy(text, source, length, 0, count);
   memo.nCursorPos = 0;
   memo.nTextLen = count;
   if (!fitsLines(memo, layout(memo, text, 0))) cutToMaxLines(memo, text);
+  historyNoteInsert(memo, text, 0, memo.nTextLen);
   resetPositions(memo);
   memoRedraw(memo);
   trackerUpdate(memo);
   vmUnlock(memo.hText);
+  historyEnd(memo);
   return memo.nTextLen;
 }
 

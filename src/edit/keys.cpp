@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "display/render.h"
+#include "edit/history.h"
 #include "edit/splice.h"
 #include "host/host.h"
 #include "mark/anchor.h"
@@ -98,7 +99,9 @@ int16_t overwriteByte(Memo& memo, uint8_t* text, int16_t key) {
   const uint16_t pos = memo.nCursorPos;
   const uint8_t byte = static_cast<uint8_t>(key);
   if (mayMoveBreak(text[pos], byte)) memo.lStaleLines = 1;
+  historyNoteRemove(memo, text, pos, 1);
   text[pos] = byte;
+  historyNoteInsert(memo, text, pos, 1);
   memo.nCursorPos = static_cast<uint16_t>(pos + 1);
   const uint16_t line = cursorLine(memo);
   if (memo.pLineTable[line + 2] != kNoPos && memo.nCursorPos >= memo.pLineTable[line + 1]) {
@@ -153,12 +156,14 @@ bool replaceBlock(Memo& memo, uint8_t* text) {
 }
 
 int16_t applyKey(Memo& memo, int16_t key) {
+  historyBegin(memo, StepKind::kTyping, key);
   uint8_t* text = static_cast<uint8_t*>(vmLock(memo.hText));
   const int16_t result =
       replaceBlock(memo, text) ? typeKey(memo, text, key) : static_cast<int16_t>(kKeyLineLimit);
   if (result != kKeyNothing) memoRedraw(memo);
   trackerUpdate(memo);
   vmUnlock(memo.hText);
+  historyEnd(memo);
   return result;
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "edit/history.h"
 #include "host/frame.h"
 #include "host/host.h"
 #include "mark/anchor.h"
@@ -67,6 +68,7 @@ uint16_t spliceText(Memo& memo, uint16_t nDelete, uint16_t nInsert, uint8_t* tex
   if (nDelete > 0) {
     if (nDelete > memo.nTextLen) nDelete = memo.nTextLen;
     if (static_cast<uint32_t>(pos) + nDelete > memo.nTextLen) hostInternalError(kFaultDeleteRange);
+    historyNoteRemove(memo, text, pos, nDelete);
     std::memmove(text + pos, text + pos + nDelete, memo.nTextLen - pos - nDelete);
     memo.nTextLen = static_cast<uint16_t>(memo.nTextLen - nDelete);
   }
@@ -78,6 +80,7 @@ uint16_t spliceText(Memo& memo, uint16_t nDelete, uint16_t nInsert, uint8_t* tex
     if (source != nullptr) std::memcpy(text + pos, source, nInsert);
     memo.nTextLen = static_cast<uint16_t>(memo.nTextLen + nInsert);
   }
+  historyNoteInsert(memo, text, pos, nInsert);
   memo.lChanged = 1;
   return static_cast<uint16_t>(nDelete > nInsert ? nDelete - nInsert : nInsert - nDelete);
 }

@@ -6,6 +6,7 @@
 #include "display/render.h"
 #include "display/window.h"
 #include "edit/delete.h"
+#include "edit/history.h"
 #include "edit/insert.h"
 #include "edit/keys.h"
 #include "mark/block.h"
@@ -134,6 +135,10 @@ const HostOperation kHostOperations[] = {
     memoOp("qdDelWordLeft", "N,.L", qdDelWordLeft),
     memoOp("qdInsertText", "N,C", qdInsertText),
     memoOp("qdSetText", "N,C", qdSetText),
+    // undo and redo
+    memoOp("qdUndo", "N", qdUndo),
+    memoOp("qdRedo", "N", qdRedo),
+    memoOp("qdSetUndo", "N,N", qdSetUndo),
 };
 
 const int kHostOperationCount = sizeof kHostOperations / sizeof kHostOperations[0];

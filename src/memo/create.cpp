@@ -5,6 +5,7 @@
 
 #include "display/colour.h"
 #include "display/render.h"
+#include "edit/history.h"
 #include "host/frame.h"
 #include "host/host.h"
 #include "memo/layout.h"
@@ -101,6 +102,7 @@ bool memoInit(Memo& memo, const MemoSetup& setup) {
   std::fill(memo.pLineTable, memo.pLineTable + entries, kNoPos);
   if (layout(memo, text, 0) > static_cast<uint32_t>(memo.nMaxLines) + 1) cutToMaxLines(memo, text);
   vmUnlock(hText);
+  memo.pHistory = historyNew();
   return true;
 }
 
@@ -108,6 +110,7 @@ void memoRelease(Memo& memo) {
   if (vmLockCount(memo.hText) != 0) hostInternalError(kFaultLockedDestroy);
   vmFree(memo.hText);
   hostFree(memo.pLineTable);
+  historyFree(memo.pHistory);
 }
 
 // The buffer size and the line limit are range-checked at their full 32-bit

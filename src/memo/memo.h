@@ -20,6 +20,8 @@ constexpr uint8_t kCR = 13;
 constexpr uint8_t kSpace = 32;
 constexpr uint8_t kSoftCR = 141;
 
+struct History;
+
 struct Memo {
   int16_t nLeft;                        // screen column of the window's left edge
   int16_t nTop;                         // screen row of the window's top edge
@@ -53,6 +55,8 @@ struct Memo {
   int16_t lRedrawAll;                   // next draw repaints the whole window
   int16_t nDispCount;                   // display suspension count; drawn only at 0
   int16_t lStaleLines;                  // the table may keep older breaks; the next layout is a full one
+  History* pHistory;                    // steps that undo and redo take; null records nothing
+  uint32_t nRedraws;                    // redraws so far: typed keys with none between them merge
 };
 
 // The cursor's line index as of the last scroll-into-view.

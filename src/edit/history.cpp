@@ -1,0 +1,514 @@
+#include "edit/history.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+#include "display/render.h"
+#include "edit/keys.h"
+#include "edit/splice.h"
+#include "host/frame.h"
+#include "host/host.h"
+#include "mark/anchor.h"
+#include "memo/layout.h"
+#include "memo/memo.h"
+#include "nav/lines.h"
+
+namespace {
+
+constexpr uint32_t kFirstWorkArea = 1024;  // bytes of a new history's work area
+constexpr int kLocalPieces = 16;           // piece offsets kept on the stack when replaying
+
+// Cursor, anchors, bookmarks and scroll position on one side of a step.
+struct Marks {
+  uint16_t cursor;                     // nCursorPos
+  uint16_t topLine;                    // nTopLine
+  int16_t leftCol;                     // nLeftCol
+  uint16_t bookmarks[kBookmarkCount];  // aBookmarks
+  uint16_t anchorPos[kAnchorCount];    // aAnchorPos
+  int16_t anchorType[kAnchorCount];    // aAnchorType
+};
+
+// The head of a step's record; its pieces follow it in the same block, each
+// a PieceHead, the bytes it removed and the bytes that took their place.
+struct Step {
+  Step* prev;       // older step, or null
+  Step* next;       // newer step, or null
+  uint32_t bytes;   // the whole record, this head included: its cost against the limit
+  uint32_t id;      // serial number
+  uint32_t pieces;  // pieces that follow
+  Marks before;     // as the step found them
+  Marks after;      // as the step left them
+};
+
+// One stretch a step replaced: at pos, removed old bytes gave way to
+// inserted new ones.
+struct PieceHead {
+  uint16_t pos;       // offset of the stretch
+  uint16_t removed;   // old bytes, which follow the head
+  uint16_t inserted;  // new bytes, which follow the old ones
+};
+
+}  // namespace
+
+struct History {
+  uint32_t limit;        // most bytes the steps may hold; 0 is off
+  uint32_t frozen;       // bytes of the steps in the list
+  Step* oldest;          // list of steps, oldest first; null when empty
+  Step* newest;          // newest step of the list
+  Step* done;            // newest step of the list not undone; null when none
+  uint8_t* work;         // work area: the step being recorded, or the tail
+  uint32_t workCap;      // bytes the work area holds
+  uint32_t workLen;      // bytes of it in use
+  bool tail;             // the work area holds the newest done step, outside the list
+  StepKind tailKind;     // kind of call that made the tail
+  int16_t tailInsert;    // insert mode of the tail's last key
+  int16_t tailKey;       // the tail's last key
+  uint32_t tailRedraws;  // nRedraws when the tail's last key was done
+  uint32_t tailPieceAt;  // offset of the tail's last piece in the work area
+  int depth;             // historyBegin calls not yet ended
+  bool open;             // the outermost historyBegin opened a step
+  bool touched;          // the open step has seen a change
+  bool merging;          // the open step adds to the tail
+  bool overflow;         // the open step outgrew the limit: nothing of it is kept
+  bool pieceOpen;        // the last piece may still grow
+  StepKind kind;         // kind of the open step
+  int16_t key;           // key of the open step
+  uint32_t pieceAt;      // offset of the open piece's head in the work area
+  PieceHead piece;  // the open piece: its removed bytes are in the work area, the inserted ones in the text
+  Marks before;     // marks when the open step began
+  uint32_t nextId;  // serial number of the next step
+};
+
+namespace {
+
+Marks marksOf(const Memo& memo) {
+  Marks m;
+  m.cursor = memo.nCursorPos;
+  m.topLine = memo.nTopLine;
+  m.leftCol = memo.nLeftCol;
+  std::copy(std::begin(memo.aBookmarks), std::end(memo.aBookmarks), m.bookmarks);
+  std::copy(std::begin(memo.aAnchorPos), std::end(memo.aAnchorPos), m.anchorPos);
+  std::copy(std::begin(memo.aAnchorType), std::end(memo.aAnchorType), m.anchorType);
+  return m;
+}
+
+void putMarks(Memo& memo, const Marks& m) {
+  memo.nCursorPos = m.cursor;
+  memo.nTopLine = m.topLine;
+  memo.nLeftCol = m.leftCol;
+  std::copy(std::begin(m.bookmarks), std::end(m.bookmarks), memo.aBookmarks);
+  std::copy(std::begin(m.anchorPos), std::end(m.anchorPos), memo.aAnchorPos);
+  std::copy(std::begin(m.anchorType), std::end(m.anchorType), memo.aAnchorType);
+}
+
+bool sameMarks(const Marks& a, const Marks& b) { return std::memcmp(&a, &b, sizeof(Marks)) == 0; }
+
+Step* workStep(const History& h) { return reinterpret_cast<Step*>(h.work); }
+
+PieceHead pieceAt(const uint8_t* at) {
+  PieceHead p;
+  std::memcpy(&p, at, sizeof p);
+  return p;
+}
+
+uint32_t pieceBytes(const PieceHead& p) { return sizeof(PieceHead) + p.removed + p.inserted; }
+
+uint32_t usedBytes(const History& h) { return h.frozen + (h.tail ? h.workLen : 0); }
+
+// Makes room for count more bytes in the work area, which grows by doubling.
+void workRoom(History& h, uint32_t count) {
+  if (h.workLen + count <= h.workCap) return;
+  uint32_t cap = std::max(h.workCap * 2, h.workLen + count);
+  uint8_t* grown = static_cast<uint8_t*>(hostAlloc(cap));
+  std::memcpy(grown, h.work, h.workLen);
+  hostFree(h.work);
+  h.work = grown;
+  h.workCap = cap;
+}
+
+void unlink(History& h, Step* s) {
+  (s->prev ? s->prev->next : h.oldest) = s->next;
+  (s->next ? s->next->prev : h.newest) = s->prev;
+  if (h.done == s) h.done = s->prev;
+  h.frozen -= s->bytes;
+  hostFree(s);
+}
+
+// Moves the tail from the work area into a block of its own at the end of the list.
+void freezeTail(History& h) {
+  if (!h.tail) return;
+  Step* s = static_cast<Step*>(hostAlloc(h.workLen));
+  std::memcpy(s, h.work, h.workLen);
+  s->prev = h.newest;
+  s->next = nullptr;
+  (h.newest ? h.newest->next : h.oldest) = s;
+  h.newest = s;
+  h.done = s;
+  h.frozen += s->bytes;
+  h.tail = false;
+  h.workLen = 0;
+}
+
+// Drops the steps undo has taken back.
+void dropUndone(History& h) {
+  Step* first = h.done ? h.done->next : h.oldest;
+  while (first != nullptr) {
+    Step* next = first->next;
+    unlink(h, first);
+    first = next;
+  }
+}
+
+void dropAll(History& h) {
+  while (h.oldest != nullptr) unlink(h, h.oldest);
+  h.tail = false;
+  h.workLen = 0;
+}
+
+// Drops the oldest steps until the rest fit the limit; a tail larger than the
+// limit by itself leaves the history empty.
+void fitLimit(History& h) {
+  while (usedBytes(h) > h.limit && h.oldest != nullptr) unlink(h, h.oldest);
+  if (usedBytes(h) > h.limit) dropAll(h);
+}
+
+// A step that outgrows the limit while it is recorded keeps nothing.
+bool overflows(History& h, uint32_t count) {
+  if (h.overflow) return true;
+  const uint32_t pending = h.pieceOpen ? h.piece.inserted : 0;
+  if (static_cast<uint64_t>(h.workLen) + count + pending <= h.limit) return false;
+  h.overflow = true;
+  h.pieceOpen = false;
+  h.workLen = 0;
+  return true;
+}
+
+// The open piece's head goes into the work area and its inserted bytes after
+// its removed ones, read from the text as the step has left them.
+void closePiece(History& h, const uint8_t* text) {
+  if (!h.pieceOpen || overflows(h, 0)) return;
+  h.pieceOpen = false;
+  workRoom(h, h.piece.inserted);
+  std::memcpy(h.work + h.pieceAt, &h.piece, sizeof h.piece);
+  std::memcpy(h.work + h.workLen, text + h.piece.pos, h.piece.inserted);
+  h.workLen += h.piece.inserted;
+  h.tailPieceAt = h.pieceAt;
+  ++workStep(h)->pieces;
+}
+
+void openPiece(History& h, const uint8_t* text, uint16_t pos, uint16_t removed, uint16_t inserted) {
+  if (overflows(h, sizeof(PieceHead) + removed)) return;
+  workRoom(h, sizeof(PieceHead) + removed);
+  h.pieceAt = h.workLen;
+  h.piece = {pos, removed, inserted};
+  std::memcpy(h.work + h.workLen + sizeof(PieceHead), text + pos, removed);
+  h.workLen += sizeof(PieceHead) + removed;
+  h.pieceOpen = true;
+}
+
+// The tail's last piece opens again: its inserted bytes leave the work area
+// (the text still holds them) so that the removed ones can grow.
+void reopenTail(History& h) {
+  h.tail = false;
+  h.pieceAt = h.tailPieceAt;
+  h.piece = pieceAt(h.work + h.pieceAt);
+  h.workLen = h.pieceAt + sizeof(PieceHead) + h.piece.removed;
+  --workStep(h)->pieces;
+  h.pieceOpen = true;
+}
+
+// The first change of an open step: it adds to the tail, or it starts a new
+// record in the work area (the tail, if any, moving into the list first).
+// Undone steps stay until the step turns out to change something.
+void touch(History& h) {
+  if (h.touched) return;
+  h.touched = true;
+  if (h.merging) {
+    reopenTail(h);
+    return;
+  }
+  freezeTail(h);
+  h.workLen = 0;
+  if (overflows(h, sizeof(Step))) return;
+  workRoom(h, sizeof(Step));
+  Step* s = workStep(h);
+  *s = Step{};
+  s->before = h.before;
+  h.workLen = sizeof(Step);
+}
+
+bool recording(const Memo& memo) {
+  const History* h = memo.pHistory;
+  return h != nullptr && h->depth > 0 && h->open;
+}
+
+bool isBlank(int16_t key) { return key == kSpace || key == kTab; }
+
+// Consecutive typed keys merge while each is typed where the previous one
+// left the cursor, in the same insert mode, with nothing drawn in between
+// (every cursor placement and every other change redraws); Enter, a key
+// that replaces a block and a blank after a non-blank start a new step.
+bool mergesWithTail(const Memo& memo, const History& h, int16_t key) {
+  if (!h.tail || h.tailKind != StepKind::kTyping || workStep(h)->pieces == 0) return false;
+  if (memo.lInsert != h.tailInsert || memo.nRedraws != h.tailRedraws) return false;
+  if (memo.nCursorPos != workStep(h)->after.cursor) return false;
+  if (key == kKeyEnter || (isBlank(key) && !isBlank(h.tailKey))) return false;
+  const int16_t type = memo.aAnchorType[0];
+  return memo.aAnchorPos[0] == kNoPos || (type != kBlockReplace && type != kBlockReplaceIncl);
+}
+
+// Whether a closed record in the work area changes the text.
+bool changesText(const History& h) {
+  const uint8_t* at = h.work + sizeof(Step);
+  for (uint32_t i = 0; i < workStep(h)->pieces; ++i) {
+    const PieceHead p = pieceAt(at);
+    const uint8_t* old = at + sizeof p;
+    if (p.removed != p.inserted || std::memcmp(old, old + p.removed, p.removed) != 0) return true;
+    at += pieceBytes(p);
+  }
+  return false;
+}
+
+// Ends the open step: a new one that changed nothing is forgotten; one that
+// changed something drops the undone steps and becomes the tail.
+void closeStep(Memo& memo, History& h) {
+  const uint8_t* text = static_cast<const uint8_t*>(vmLock(memo.hText));
+  closePiece(h, text);
+  vmUnlock(memo.hText);
+  if (h.overflow) {
+    dropAll(h);
+    return;
+  }
+  Step* s = workStep(h);
+  s->after = marksOf(memo);
+  if (!h.merging) {
+    if (sameMarks(s->before, s->after) && !changesText(h)) {
+      h.workLen = 0;
+      return;
+    }
+    dropUndone(h);
+    s->id = ++h.nextId;
+    h.tailKind = h.kind;
+  }
+  s->bytes = h.workLen;
+  h.tail = true;
+  h.tailInsert = memo.lInsert;
+  h.tailKey = h.key;
+  h.tailRedraws = memo.nRedraws;
+  fitLimit(h);
+}
+
+// Offsets of a step's pieces from its start, in order.
+void pieceOffsets(const Step* s, uint32_t* offsets) {
+  uint32_t at = sizeof(Step);
+  for (uint32_t i = 0; i < s->pieces; ++i) {
+    offsets[i] = at;
+    at += pieceBytes(pieceAt(reinterpret_cast<const uint8_t*>(s) + at));
+  }
+}
+
+// Whether the pieces, applied in the given direction from the text length
+// len, each find their stretch inside the text and the result fits the buffer.
+bool piecesFit(const Memo& memo, const Step* s, const uint32_t* offsets, bool forward) {
+  int32_t len = memo.nTextLen;
+  for (uint32_t n = 0; n < s->pieces; ++n) {
+    const uint32_t i = forward ? n : s->pieces - 1 - n;
+    const PieceHead p = pieceAt(reinterpret_cast<const uint8_t*>(s) + offsets[i]);
+    const uint16_t out = forward ? p.removed : p.inserted;
+    const uint16_t in = forward ? p.inserted : p.removed;
+    if (p.pos + out > len) return false;
+    len += in - out;
+    if (len > memo.nBuffSize) return false;
+  }
+  return true;
+}
+
+// Splices the pieces in: forward puts the new bytes in place of the old,
+// backward the old in place of the new, last piece first.
+void applyPieces(Memo& memo, uint8_t* text, const Step* s, const uint32_t* offsets, bool forward) {
+  for (uint32_t n = 0; n < s->pieces; ++n) {
+    const uint32_t i = forward ? n : s->pieces - 1 - n;
+    const uint8_t* at = reinterpret_cast<const uint8_t*>(s) + offsets[i];
+    const PieceHead p = pieceAt(at);
+    const uint8_t* old = at + sizeof p;
+    const uint8_t* fresh = old + p.removed;
+    if (forward) {
+      spliceText(memo, p.removed, p.inserted, text, fresh, p.pos);
+    } else {
+      spliceText(memo, p.inserted, p.removed, text, old, p.pos);
+    }
+  }
+}
+
+// Takes a step back (forward false) or does it again. The text changes
+// first; when it would not fit the line limit it changes back and the memo
+// stays as it was. Otherwise the marks and the scroll position of that side
+// come back, and the memo is laid out and drawn as after any cursor placement.
+bool replay(Memo& memo, const Step* s, bool forward) {
+  uint32_t local[kLocalPieces];
+  uint32_t* offsets =
+      s->pieces <= kLocalPieces ? local : static_cast<uint32_t*>(hostAlloc(s->pieces * sizeof(uint32_t)));
+  pieceOffsets(s, offsets);
+  bool done = piecesFit(memo, s, offsets, forward);
+  if (done) {
+    uint8_t* text = static_cast<uint8_t*>(vmLock(memo.hText));
+    const int16_t changed = memo.lChanged;
+    const int16_t stale = memo.lStaleLines;
+    applyPieces(memo, text, s, offsets, forward);
+    if (layout(memo, text, 0) > memo.nMaxLines + 1u) {
+      applyPieces(memo, text, s, offsets, !forward);
+      memo.lChanged = changed;
+      memo.lStaleLines = stale;
+      layoutUnchanged(memo, text);
+      if (stale) scrollToCursor(memo, text);
+      done = false;
+    } else {
+      putMarks(memo, forward ? s->after : s->before);
+      memo.lKeepRow = 0;
+      memo.lChanged = 1;
+      memo.lRedrawAll = 1;
+      memoRedraw(memo);
+      trackerUpdate(memo);
+    }
+    vmUnlock(memo.hText);
+  }
+  if (offsets != local) hostFree(offsets);
+  return done;
+}
+
+}  // namespace
+
+History* historyNew() {
+  History* h = static_cast<History*>(hostAlloc(sizeof(History)));
+  *h = History{};
+  h->limit = kDefaultUndoLimit;
+  h->work = static_cast<uint8_t*>(hostAlloc(kFirstWorkArea));
+  h->workCap = kFirstWorkArea;
+  return h;
+}
+
+void historyFree(History* history) {
+  if (history == nullptr) return;
+  dropAll(*history);
+  hostFree(history->work);
+  hostFree(history);
+}
+
+void historyBegin(Memo& memo, StepKind kind, int16_t key) {
+  History* h = memo.pHistory;
+  if (h == nullptr || h->depth++ > 0) return;
+  h->open = h->limit > 0;
+  if (!h->open) return;
+  h->touched = false;
+  h->overflow = false;
+  h->pieceOpen = false;
+  h->kind = kind;
+  h->key = key;
+  h->merging = kind == StepKind::kTyping && mergesWithTail(memo, *h, key);
+  if (!h->merging) h->before = marksOf(memo);
+}
+
+void historyEnd(Memo& memo) {
+  History* h = memo.pHistory;
+  if (h == nullptr || h->depth == 0 || --h->depth > 0) return;
+  const bool touched = h->open && h->touched;
+  h->open = false;
+  if (touched) closeStep(memo, *h);
+}
+
+// A removal that reaches into the open piece's new bytes takes them out of
+// it; one that starts at its end or inside it and goes on past the end adds
+// the old bytes beyond to what the piece removed. Any other starts a piece.
+void historyNoteRemove(Memo& memo, const uint8_t* text, uint16_t pos, uint16_t count) {
+  if (!recording(memo)) return;
+  History& h = *memo.pHistory;
+  touch(h);
+  if (count == 0 || h.overflow) return;
+  const uint32_t end = h.piece.pos + h.piece.inserted;
+  if (h.pieceOpen && pos >= h.piece.pos && pos <= end) {
+    const uint16_t inside = static_cast<uint16_t>(std::min<uint32_t>(count, end - pos));
+    const uint16_t beyond = static_cast<uint16_t>(count - inside);
+    h.piece.inserted = static_cast<uint16_t>(h.piece.inserted - inside);
+    if (beyond == 0 || overflows(h, beyond)) return;
+    workRoom(h, beyond);
+    std::memcpy(h.work + h.workLen, text + pos + inside, beyond);
+    h.workLen += beyond;
+    h.piece.removed = static_cast<uint16_t>(h.piece.removed + beyond);
+    return;
+  }
+  closePiece(h, text);
+  openPiece(h, text, pos, count, 0);
+}
+
+void historyNoteInsert(Memo& memo, const uint8_t* text, uint16_t pos, uint16_t count) {
+  if (!recording(memo)) return;
+  History& h = *memo.pHistory;
+  touch(h);
+  if (count == 0 || h.overflow) return;
+  if (h.pieceOpen && pos >= h.piece.pos && pos <= h.piece.pos + h.piece.inserted) {
+    h.piece.inserted = static_cast<uint16_t>(h.piece.inserted + count);
+    overflows(h, 0);
+    return;
+  }
+  closePiece(h, text);
+  openPiece(h, text, pos, 0, count);
+}
+
+bool undoStep(Memo& memo) {
+  History* h = memo.pHistory;
+  if (h == nullptr || h->depth > 0) return false;
+  freezeTail(*h);
+  Step* s = h->done;
+  if (s == nullptr || !replay(memo, s, false)) return false;
+  h->done = s->prev;
+  return true;
+}
+
+bool redoStep(Memo& memo) {
+  History* h = memo.pHistory;
+  if (h == nullptr || h->depth > 0) return false;
+  Step* s = h->done != nullptr ? h->done->next : h->oldest;
+  if (h->tail || s == nullptr || !replay(memo, s, true)) return false;
+  h->done = s;
+  return true;
+}
+
+uint32_t historyLimit(const Memo& memo) { return memo.pHistory ? memo.pHistory->limit : 0; }
+
+void historySetLimit(Memo& memo, uint32_t limit) {
+  History* h = memo.pHistory;
+  if (h == nullptr) return;
+  h->limit = limit;
+  fitLimit(*h);
+}
+
+uint32_t historyBytes(const Memo& memo) { return memo.pHistory ? usedBytes(*memo.pHistory) : 0; }
+
+uint32_t historyUndoId(const Memo& memo) {
+  const History* h = memo.pHistory;
+  if (h == nullptr) return 0;
+  if (h->tail) return reinterpret_cast<const Step*>(h->work)->id;
+  return h->done ? h->done->id : 0;
+}
+
+uint32_t historyRedoId(const Memo& memo) {
+  const History* h = memo.pHistory;
+  if (h == nullptr || h->tail) return 0;
+  const Step* s = h->done ? h->done->next : h->oldest;
+  return s ? s->id : 0;
+}
+
+void qdUndo(Memo& memo) { hostReturnLogical(undoStep(memo)); }
+
+void qdRedo(Memo& memo) { hostReturnLogical(redoStep(memo)); }
+
+void qdSetUndo(Memo& memo) {
+  const int32_t limit = hostArgLong(2);
+  if (limit < 0) {
+    raiseError(kErrArgument, currentOperation());
+    return;
+  }
+  hostReturnLong(static_cast<int32_t>(historyLimit(memo)));
+  historySetLimit(memo, static_cast<uint32_t>(limit));
+}

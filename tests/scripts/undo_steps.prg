@@ -1,0 +1,33 @@
+// Undo and redo seen from the application: typing taken back a word at a
+// time, a block deletion brought back with its block and bookmark, new text
+// as one step, and what the window shows after each step.
+h := qdCreate(0, 0, 3, 19, "", 200, 10)
+qdApplyKey(h, 104) + qdApplyKey(h, 105) + qdApplyKey(h, 32) + qdApplyKey(h, 121) + qdApplyKey(h, 111)
+qdApplyKey(h, 117) + qdApplyKey(h, 13) + qdApplyKey(h, 97) + qdApplyKey(h, 108) + qdApplyKey(h, 108)
+? "typed", qdGetText(h), qdLinePos(h), qdColPos(h)
+? "undo", qdUndo(h), qdGetText(h), qdLinePos(h), qdColPos(h)
+? "undo", qdUndo(h), qdGetText(h), qdColPos(h)
+? "undo", qdUndo(h), qdGetText(h), qdColPos(h)
+? "undo with none left", qdUndo(h), qdGetText(h)
+? "redo", qdRedo(h), qdGetText(h), qdColPos(h)
+? "redo", qdRedo(h), qdRedo(h), qdGetText(h), qdLinePos(h), qdColPos(h)
+? "redo with none left", qdRedo(h)
+? "screen", ScreenRow(0, 0, 19), ScreenRow(1, 0, 19), Row(), Col()
+// the block deletion comes back with its block and the bookmark in it
+qdGoto(h, 1, 2)
+qdBlockOn(h, 0)
+qdGoto(h, 2, 2)
+? "bookmark", qdSetBookmark(h)
+qdGoto(h, 1, 5)
+qdDelete(h)
+? "block deleted", qdGetText(h), qdIsBlock(h), qdColPos(h)
+? "undo", qdUndo(h), qdGetText(h), qdIsBlock(h), qdGetMarkedText(h), qdLinePos(h), qdColPos(h)
+? "screen", ScreenRow(0, 0, 19), ScreenRow(1, 0, 19), Row(), Col()
+? "redo", qdRedo(h), qdGetText(h), qdIsBlock(h), qdGotoBookmark(h, 0), qdColPos(h)
+// new text is one step; a new step after an undo drops the undone one
+? "set text", qdSetText(h, "first line" + Chr(13) + Chr(10) + "second"), qdLineCount(h)
+? "undo", qdUndo(h), qdGetText(h), qdLinePos(h), qdColPos(h), qdGotoBookmark(h, 0)
+qdApplyKey(h, 33)
+? "new step", qdGetText(h), qdRedo(h)
+? "undo", qdUndo(h), qdGetText(h), qdRedo(h), qdGetText(h)
+qdDestroy(h)
