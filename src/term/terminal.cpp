@@ -6,8 +6,10 @@
 #define NCURSES_WIDECHAR 1
 #if __has_include(<ncursesw/curses.h>)
 #include <ncursesw/curses.h>
+#include <ncursesw/term.h>
 #else
 #include <curses.h>
+#include <term.h>
 #endif
 
 #include "term/terminal.h"
@@ -117,6 +119,20 @@ const char* capability(const char* name) {
   return value == nullptr || value == reinterpret_cast<char*>(-1) ? nullptr : value;
 }
 
+// The bytes of a capability string as the terminal is to get them: its
+// padding ("$<2>") turned by the terminfo output routine into pad bytes or a
+// delay, never sent as it is written.
+std::string gPadded;
+int collectByte(int byte) {
+  gPadded += static_cast<char>(byte);
+  return byte;
+}
+std::string terminalBytes(const char* value) {
+  gPadded.clear();
+  if (value != nullptr) tputs(value, 1, collectByte);
+  return gPadded;
+}
+
 // Restores the terminal's modes and output state; safe inside a signal handler.
 void restoreRaw() {
   if (gHaveOriginal) tcsetattr(STDIN_FILENO, TCSANOW, &gOriginal);
@@ -165,8 +181,7 @@ void prepareReset(const Presenter& p) {
   std::string reset;
   if (p.mouse) reset += kMouseOff;
   for (const char* name : {"Se", "cnorm", "sgr0", "rmcup"}) {
-    const char* value = capability(name);
-    if (value != nullptr) reset += value;
+    reset += terminalBytes(capability(name));
   }
   gResetLength = std::min(reset.size(), kResetMax);
   std::memcpy(gReset, reset.data(), gResetLength);
@@ -390,7 +405,7 @@ void placeCursor(Presenter& p) {
   int style = shape == 1 ? kStyleUnderline : shape == 2 ? kStyleBar : kStyleBlock;
   if (style != p.style) {
     p.style = style;
-    emit(tiparm(p.setStyle, style));
+    emit(terminalBytes(tiparm(p.setStyle, style)).c_str());
   }
 }
 

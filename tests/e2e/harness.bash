@@ -73,10 +73,12 @@ fail() {
 
 # Starts `qadrel edit` with the given words in the work folder, in a session
 # of its own (the sessions of editors that ended stay, dead). EDITOR_SETUP,
-# when set, is shell text run first in that session ("ulimit -f 1;", say).
+# when set, is shell text run first in that session ("ulimit -f 1;", say);
+# EDITOR_TERM is the terminal type the editor is told.
 SESSION=""
 SESSIONS=0
 EDITOR_SETUP=""
+EDITOR_TERM=tmux-256color
 start_editor() {
   local words=""
   if [ $# -gt 0 ]; then words=$(printf ' %q' "$@"); fi
@@ -84,7 +86,7 @@ start_editor() {
   SESSION=edit$SESSIONS
   rm -f "$WORK/.status-$SESSION"
   tmx new-session -d -x 80 -y 24 -s "$SESSION" -c "$WORK" \
-    "$EDITOR_SETUP env TERM=tmux-256color LANG=C.UTF-8 $(printf %q "$QADREL") edit$words; echo \$? >.status-$SESSION"
+    "$EDITOR_SETUP env TERM=$EDITOR_TERM LANG=C.UTF-8 $(printf %q "$QADREL") edit$words; echo \$? >.status-$SESSION"
 }
 
 # Polls until check (a command, with its words) succeeds, or fails the test with what.
