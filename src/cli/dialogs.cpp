@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/placement.h"
 #include "cli/session.h"
 #include "term/keys.h"
 #include "term/terminal.h"
@@ -19,7 +20,6 @@ namespace {
 using namespace term;  // the INKEY codes
 
 constexpr int kFieldBuffer = 255;  // bytes a one-line field holds
-constexpr int kMinTextWidth = 8;   // the narrowest the text's window gets
 constexpr int kDialogWidth = 76;   // the widest a dialog box gets
 constexpr int kPromptWidth = 60;   // a box asking for a line of text
 constexpr int kAskHeight = 4;      // a question, a hint and the frame
@@ -487,23 +487,6 @@ void bookmarkList(Session& s) {
 
 // ---- moving the window --------------------------------------------------
 
-namespace {
-
-// The window r moved by (rows, cols) or, with resize, its bottom right corner
-// moved; kept inside area and at least one row high and kMinTextWidth wide.
-Rect movedWindow(Rect r, const Rect& area, int rows, int cols, bool resize) {
-  if (resize) {
-    r.bottom = std::clamp(r.bottom + rows, r.top, area.bottom);
-    r.right = std::clamp(r.right + cols, std::min(r.left + kMinTextWidth - 1, area.right), area.right);
-    return r;
-  }
-  rows = std::clamp(rows, area.top - r.top, area.bottom - r.bottom);
-  cols = std::clamp(cols, area.left - r.left, area.right - r.right);
-  return {r.top + rows, r.left + cols, r.bottom + rows, r.right + cols};
-}
-
-}  // namespace
-
 void windowMode(Session& s) {
   modalLoop(s, "Window: arrows move, Shift-arrows resize, Enter ends", [&](int key) {
     int rows = key == kInkeyUp ? -1 : key == kInkeyDown ? 1 : 0;
@@ -515,6 +498,7 @@ void windowMode(Session& s) {
     Rect r = movedWindow(old, area, rows, cols, shiftHeld());
     if (r == old) return true;
     s.fullWindow = r == area;
+    s.window = r;
     memoPlace(s.main, r);
     if (r.width() != old.width() && intOf(op("qdSetLineWidth", {num(s.main), num(0)})) < 0) {
       s.message = "Too many lines for this width: the lines keep their breaks";

@@ -9,6 +9,7 @@
 
 #include "cli/commands.h"
 #include "cli/editstate.h"
+#include "cli/placement.h"
 #include "cli/session.h"
 #include "term/keys.h"
 #include "term/terminal.h"
@@ -260,16 +261,7 @@ void fitScreen(Session& s) {
   s.shownStatus.clear();
   memoDestroy(s.desk);
   s.desk = openDesk(s, area);
-  Rect w = memoWindow(s.main);
-  if (s.fullWindow) {
-    w = area;
-  } else {
-    w.bottom = std::min(w.bottom, area.bottom);
-    w.right = std::min(w.right, area.right);
-    w.top = std::min(w.top, w.bottom);
-    w.left = std::min(w.left, w.right);
-  }
-  memoPlace(s.main, w);
+  memoPlace(s.main, s.fullWindow ? area : placedWindow(s.window, area));
   op("qdSetLineWidth", {num(s.main), num(0)});
   repaintAll(s);
 }

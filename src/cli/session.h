@@ -85,6 +85,7 @@ struct Session {
   int desk = -1;
   int main = -1;
   bool fullWindow = true;  // the text's window fills the screen under the status bar
+  Rect window;             // where the user last put the text's window (when not fullWindow)
   std::string savedText;   // the text as loaded or last saved
   bool changed = false;    // the text differs from savedText
   std::string clipboard;
