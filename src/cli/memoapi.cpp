@@ -86,6 +86,26 @@ unsigned stateField(std::string_view state, size_t offset) {
                                                    << 8;
 }
 
+namespace {
+
+void setStateField(std::string& state, size_t offset, unsigned value) {
+  if (offset + 1 >= state.size()) return;
+  state[offset] = static_cast<char>(value & 0xFF);
+  state[offset + 1] = static_cast<char>((value >> 8) & 0xFF);
+}
+
+}  // namespace
+
+bool placeMarks(int handle, unsigned cursor, int anchor, int type) {
+  std::string state = memoState(handle);
+  setStateField(state, kStateCursor, cursor);
+  if (anchor >= 0) {
+    setStateField(state, kStateAnchor, static_cast<unsigned>(anchor));
+    setStateField(state, kStateAnchorType, static_cast<unsigned>(type));
+  }
+  return intOf(op("qdRestMemo", {num(handle), str(state)})) == 0;
+}
+
 bool shiftHeld() { return boolOf(op("qdIsShift")); }
 
 bool ctrlHeld() { return boolOf(op("qdIsCtrl")); }

@@ -54,6 +54,11 @@ std::string memoState(int handle);
 // A 16-bit field of a state string at offset, unsigned.
 unsigned stateField(std::string_view state, size_t offset);
 
+// Puts the memo's cursor at the byte offset cursor and the block's anchor at
+// anchor with type (anchor -1: the block stays as it is), through its state
+// string; false when the memo refused the offsets.
+bool placeMarks(int handle, unsigned cursor, int anchor, int type);
+
 // Offsets of the state-string fields the editor reads.
 enum : size_t {
   kStateCursor = 10,

@@ -28,6 +28,7 @@ struct SearchSettings {
   bool matchCase = false;  // letters must match in case
   bool forward = true;     // towards the end of the text
   bool inBlock = false;    // only inside the marked block
+  int foundAt = -1;        // where the last search left the cursor on a match; -1 none
 };
 
 // The colours of the editor's memos: text colour, block colour.
@@ -40,6 +41,7 @@ constexpr const char* kListColours = "N/W,W+/B";
 
 // INKEY codes of the Alt-letters and function keys the editor's keys use.
 enum : int {
+  kAltA = 286,
   kAltB = 304,
   kAltC = 302,
   kAltD = 288,

@@ -46,6 +46,10 @@ keys M-c M-d
 wait_for "direction: forward"
 keys M-n
 wait_row 2 "bird cow"
+# The dialog stays open after a replace-next; Esc closes it.
+wait_for "Find and replace"
+keys Escape
+wait_gone "Find and replace"
 
 # Within the block: only the middle word of line 3 is marked.
 keys C-PageDown Up Right Right Right Right S-Right S-Right S-Right M-f
