@@ -203,6 +203,7 @@ void saveAndLeave(Session& s) {
 }
 
 void save(Session& s) { saveText(s); }
+void saveAsCommand(Session& s) { saveAs(s); }
 
 constexpr const char* kMoving = "Moving";
 constexpr const char* kTyping = "Typing and deleting";
@@ -291,6 +292,8 @@ constexpr Command kCommands[] = {
      false, false},
 
     {kKeyF2, kNeedNone, "save", "F2", "save", kFile, save, false, false},
+    {kShiftF2, kNeedNone, "save-as", "Shift-F2", "save under another name", kFile, saveAsCommand, false,
+     false},
     {kInkeyCtrlEnd, kNeedNone, "save-and-leave", "Ctrl-W, Ctrl-End", "save and leave", kFile, saveAndLeave,
      false, false},
     {kInkeyEsc, kNeedNone, "leave", "Esc", "leave; asks first when the text has changed", kFile, leave, false,

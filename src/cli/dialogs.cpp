@@ -167,14 +167,15 @@ bool askLine(Session& s, std::string_view title, std::string& value) {
 
 // ---- help ---------------------------------------------------------------
 
-void showHelp(Session& s) {
+void showHelp(Session& s) { showPage(s, helpText(), "Help: arrows and PgUp/PgDn scroll, Esc closes"); }
+
+void showPage(Session& s, const std::string& text, std::string_view message) {
   Rect area = textArea();
-  std::string text = helpText();
   MemoSettings settings{static_cast<int>(text.size()) + 1, kTextLines, kBoxColours, 0, kSpaceMark};
   int help = overlay(s, memoCreate(area, text, settings));
   Value h = num(help);
   focusOn(s, help, kCursorHidden);
-  modalLoop(s, "Help: arrows and PgUp/PgDn scroll, Esc closes", [&](int key) {
+  modalLoop(s, message, [&](int key) {
     int page = area.height();
     int lines = intOf(op("qdLineCount", {h}));
     int top = intOf(op("qdLinePos", {h})) - 1 - intOf(op("qdWinRow", {h}));

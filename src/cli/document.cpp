@@ -19,35 +19,12 @@ constexpr char kLF = 10;
 constexpr uint8_t kSoftReturn = 141;  // a memo drops this byte: text holding it cannot round-trip
 constexpr uint8_t kSubstitute = '?';
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr unsigned kPermissionBits = 07777;
 constexpr uint64_t kFnvOffset = 0xcbf29ce484222325ULL;
 constexpr uint64_t kFnvPrime = 0x100000001b3ULL;
 
 std::string systemError(const std::string& what) { return what + ": " + std::strerror(errno); }
 
-// The folder part of path ("." when it has none) and the name part.
-std::string folderOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string nameOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// Where saving path writes: the file a symbolic link leads to, as an absolute
-// path; for a file not yet there, its folder resolved and its name.
-std::string targetOf(const std::string& path) {
-  char resolved[PATH_MAX];
-  if (realpath(path.c_str(), resolved) != nullptr) return resolved;
-  std::string folder = folderOf(path);
-  if (realpath(folder.c_str(), resolved) == nullptr) return path;
-  std::string base(resolved);
-  return (base == "/" ? "" : base) + "/" + nameOf(path);
-}
-
+constexpr int kMostLinks = 40;  // symbolic links followed, as the kernel does
 constexpr size_t kReadChunk = 65536;
 
 // Reads from fd until its end or limit + 1 bytes; false on a read error.
@@ -97,8 +74,7 @@ std::string characters(size_t n) {
 std::string readOnlyReason(const std::string& path, term::CodePage page, size_t missing, size_t dropped) {
   if (missing > 0) return characters(missing) + " not in code page " + term::codePageName(page);
   if (dropped > 0) return characters(dropped) + " of byte 141, which a memo cannot hold";
-  if (access(path.c_str(), W_OK) != 0) return "the file is not writable";
-  return "";
+  return notWritable(path);
 }
 
 }  // namespace
@@ -125,6 +101,22 @@ std::string memoForm(std::string_view text, LineEnds& style, bool& mixed) {
   style = crlf > others ? LineEnds::kCRLF : crlf < others ? LineEnds::kLF : first;
   mixed = (lf != 0) + (crlf != 0) + (cr != 0) > 1;
   return out;
+}
+
+std::string targetOf(const std::string& path) {
+  char resolved[PATH_MAX];
+  std::string file = path;
+  for (int hops = 0; hops < kMostLinks; ++hops) {
+    if (realpath(file.c_str(), resolved) != nullptr) return resolved;
+    char link[PATH_MAX];
+    ssize_t n = readlink(file.c_str(), link, sizeof link - 1);
+    if (n < 0) break;
+    link[n] = '\0';
+    file = link[0] == '/' ? std::string(link) : folderOf(file) + "/" + link;
+  }
+  if (realpath(folderOf(file).c_str(), resolved) == nullptr) return file;
+  std::string base(resolved);
+  return (base == "/" ? "" : base) + "/" + nameOf(file);
 }
 
 uint64_t textHash(std::string_view bytes) {
@@ -169,6 +161,7 @@ bool loadDocument(const std::string& path, term::CodePage page, Document& doc, s
   doc.path = path;
   doc.target = targetOf(path);
   text.clear();
+  removeStaleTemps(folderOf(doc.target), nameOf(doc.target));
   struct stat info;
   if (stat(path.c_str(), &info) != 0) {
     if (errno == ENOENT) return true;  // a new file
@@ -180,8 +173,11 @@ bool loadDocument(const std::string& path, term::CodePage page, Document& doc, s
     return false;
   }
   std::string bytes;
+  // The stamp comes first: a change while the file is read shows at saving.
+  doc.disk = fileStamp(path);
   if (!readSmallFile(path, kMaxFileBytes, bytes, error)) return false;
   doc.exists = true;
+  doc.diskHash = textHash(bytes);
   size_t missing, dropped;
   std::string decoded = decodeFile(bytes, page, doc, missing, dropped);
   text = memoForm(decoded, doc.ends, doc.mixedEnds);
@@ -212,61 +208,21 @@ std::string fileBytes(const Document& doc, term::CodePage page, std::string_view
   return utf8 + term::toUtf8(out, page);
 }
 
-namespace {
-
-bool writeFully(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
+bool changedOnDisk(const Document& doc) {
+  FileStamp now = fileStamp(doc.target);
+  if (!doc.disk.present || !now.present) return now.present;
+  if (now == doc.disk) return false;
+  std::string bytes, error;
+  return !readSmallFile(doc.target, kMaxFileBytes, bytes, error) || textHash(bytes) != doc.diskHash;
 }
 
-unsigned currentUmask() {
-  mode_t mask = umask(0);
-  umask(mask);
-  return mask;
-}
-
-// Gives the new file fd the permissions and owner of the file at path, or
-// newMode less the umask when there is none.
-void copyAttributes(int fd, const std::string& path, unsigned newMode) {
-  struct stat info;
-  if (stat(path.c_str(), &info) == 0) {
-    if (fchown(fd, info.st_uid, info.st_gid) != 0) {
-      // Only the owner's group could not be kept; the permissions still are.
-    }
-    fchmod(fd, info.st_mode & kPermissionBits);
-  } else {
-    fchmod(fd, newMode & ~currentUmask() & kPermissionBits);
-  }
-}
-
-}  // namespace
-
-bool writeAtomically(const std::string& path, std::string_view bytes, unsigned newMode, std::string& error) {
-  std::string folder = folderOf(path);
-  std::string temp = folder + "/." + nameOf(path) + ".qadrel-XXXXXX";
-  int fd = mkstemp(temp.data());
-  if (fd < 0) {
-    error = systemError("cannot write in " + folder);
-    return false;
-  }
-  copyAttributes(fd, path, newMode);
-  bool ok = writeFully(fd, bytes) && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
-  if (!ok || rename(temp.c_str(), path.c_str()) != 0) {
-    error = systemError("cannot write " + path);
-    unlink(temp.c_str());
-    return false;
-  }
-  int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-  if (dir >= 0) {
-    fsync(dir);
-    close(dir);
-  }
+bool saveDocument(Document& doc, std::string_view bytes, unsigned newMode, const std::string& spareFolder,
+                  std::string& error) {
+  FileStamp stamp;
+  if (!replaceFile(doc.target, bytes, newMode, spareFolder, stamp, error)) return false;
+  doc.exists = true;
+  doc.disk = stamp;
+  doc.diskHash = textHash(bytes);
   return true;
 }
 

@@ -1,7 +1,7 @@
 // The file the editor works on: reading it into a memo's form (bytes of the
 // code page, every line end CR LF) and writing the memo's text back in the
 // file's own form (its line ends, UTF-8 when it was UTF-8, its byte-order
-// mark), atomically.
+// mark), without losing the file or another's changes to it.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/filewrite.h"
 #include "term/codepage.h"
 
 namespace qadrel::cli {
@@ -30,6 +31,8 @@ struct Document {
   LineEnds ends = LineEnds::kLF;
   bool mixedEnds = false;  // it had line ends of more than one kind
   std::string readOnly;    // why it must never be written; empty when it may be
+  FileStamp disk;          // the file on disk when it was last read or written
+  uint64_t diskHash = 0;   // the hash of the bytes read or written then
 };
 
 // The 64-bit FNV-1a hash of bytes.
@@ -42,10 +45,16 @@ uint64_t textHash(std::string_view bytes);
 bool readSmallFile(const std::string& path, size_t limit, std::string& bytes, std::string& error);
 
 // Loads the file at path into doc and text (the memo's form). A file that does
-// not exist gives an empty new document. Returns false with a message in error
+// not exist gives an empty new document. Temporary files that earlier runs
+// left for the file are removed (see removeStaleTemps). Returns false with a message in error
 // when the file cannot be read or its memo form exceeds kMemoCapacity.
 bool loadDocument(const std::string& path, term::CodePage page, Document& doc, std::string& text,
                   std::string& error);
+
+// Where saving path writes: the file a symbolic link leads to (even one not
+// there yet), as an absolute path; for a new file, its folder resolved and
+// its name.
+std::string targetOf(const std::string& path);
 
 // The memo form of file text: every line end (LF, CR LF or a lone CR) becomes
 // CR LF. Sets style to the kind the text has most of (LF when it has none) and
@@ -56,11 +65,16 @@ std::string memoForm(std::string_view text, LineEnds& style, bool& mixed);
 // document's style, UTF-8 with its byte-order mark when the document is UTF-8.
 std::string fileBytes(const Document& doc, term::CodePage page, std::string_view text);
 
-// Writes bytes to path so that a crash never leaves half a file: a new file in
-// the same folder, flushed, given the permissions and owner of the file it
-// replaces (newMode for a new one, less the umask), then renamed over path.
-// False with a message in error; path is then as it was.
-bool writeAtomically(const std::string& path, std::string_view bytes, unsigned newMode, std::string& error);
+// Whether the file at doc.target is no longer the one last read or written:
+// made since (when there was none), or of other bytes. A file that is gone
+// has not changed: saving makes it again.
+bool changedOnDisk(const Document& doc);
+
+// Saves bytes to doc.target with replaceFile (a new file gets newMode less
+// the umask; backups of a file written in place may go to spareFolder) and
+// brings doc's record of the disk up to date. False with the reason in error.
+bool saveDocument(Document& doc, std::string_view bytes, unsigned newMode, const std::string& spareFolder,
+                  std::string& error);
 
 // The name shown for path: its UTF-8 in the code page, '?' for what it cannot hold.
 std::string displayName(std::string_view path, term::CodePage page);

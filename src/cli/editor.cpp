@@ -23,10 +23,7 @@ using namespace term;  // the INKEY codes
 constexpr int kStatusRefused = 1;
 constexpr int kStatusUsage = 2;
 constexpr int kStatusBuffer = 4096;
-constexpr unsigned kSaveMode = 0600;       // an emergency save holds the user's text: theirs alone
-constexpr unsigned kNewFileMode = 0666;    // less the umask
 constexpr uint32_t kDeskPattern = 0x2591;  // light shade, where the code page has it
-constexpr const char* kScratchSave = "qadrel.save";
 constexpr const char* kUsage = "usage: qadrel edit [--codepage=437|850|1252] [--no-mouse] [FILE]\n";
 constexpr std::string_view kCodePageOption = "--codepage=";
 
@@ -109,27 +106,6 @@ void restoreState(Session& s) {
   s.focusShape = textCursorShape(s);
 }
 
-void keepState(const Session& s) {
-  if (s.doc.path.empty() || !s.doc.exists) return;
-  std::string text = memoText(s.main);
-  if (text != s.savedText) return;
-  saveEditState(s.doc.target, textHash(text), memoState(s.main));
-}
-
-// On hangup or termination: unsaved changes go to FILE.save (qadrel.save for
-// the scratch memo); returns the line that tells the user so.
-std::string emergencySave(const Session& s) {
-  if (s.main < 0 || !s.doc.readOnly.empty()) return "";
-  std::string text = memoText(s.main);
-  if (text == s.savedText) return "";
-  std::string path = s.doc.path.empty() ? kScratchSave : s.doc.path + ".save";
-  std::string error;
-  if (writeAtomically(path, fileBytes(s.doc, s.page, text), kSaveMode, error)) {
-    return "qadrel: the unsaved changes are saved in " + path + "\n";
-  }
-  return "qadrel: the unsaved changes could not be saved: " + error + "\n";
-}
-
 // The first message of a session: why the file is read-only, or what saving
 // will do to its line ends.
 std::string openingMessage(const Session& s) {
@@ -142,7 +118,7 @@ std::string openingMessage(const Session& s) {
 }
 
 void run(Session& s) {
-  s.message = openingMessage(s);
+  if (s.message.empty()) s.message = openingMessage(s);
   focusOn(s, s.main, textCursorShape(s));
   while (!s.quit) {
     updateStatus(s);
@@ -172,36 +148,11 @@ bool loadSession(Session& s, const EditOptions& options, std::string& text) {
 
 }  // namespace
 
-bool saveText(Session& s) {
-  if (!s.doc.readOnly.empty()) {
-    s.message = "Not saved: " + s.doc.readOnly;
-    return false;
-  }
-  if (s.doc.path.empty()) {
-    std::string name;
-    if (!askLine(s, "Save as", name) || name.empty()) return false;
-    std::string error;
-    Document fresh;
-    std::string ignored;
-    loadDocument(name, s.page, fresh, ignored, error);
-    if (fresh.exists && ask(s, "The file " + name + " exists. Replace it?", "Y yes    N no", "YN") != 'Y')
-      return false;
-    s.doc.path = name;
-    s.doc.target = fresh.target;
-  }
+void keepState(const Session& s) {
+  if (s.doc.path.empty() || !s.doc.exists) return;
   std::string text = memoText(s.main);
-  std::string bytes = fileBytes(s.doc, s.page, text);
-  std::string error;
-  if (!writeAtomically(s.doc.target, bytes, kNewFileMode, error)) {
-    s.message = "Not saved: " + error;
-    return false;
-  }
-  s.doc.exists = true;
-  s.scratch = false;
-  s.savedText = text;
-  s.message = "Saved " + displayName(s.doc.path, s.page) + ": " + std::to_string(bytes.size()) + " bytes";
-  keepState(s);
-  return true;
+  if (text != s.savedText) return;
+  saveEditState(s.doc.target, textHash(text), memoState(s.main));
 }
 
 int textCursorShape(const Session& s) {
@@ -291,6 +242,7 @@ int editCommand(char** operands) {
     return kStatusRefused;
   }
   restoreState(s);
+  mentionEarlierSaves(s);
   setTerminateHook([&s](int) { return emergencySave(s); });
   setResizeHook([&s] { fitScreen(s); });
   run(s);

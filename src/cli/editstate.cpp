@@ -62,9 +62,20 @@ std::string stateFolder() {
   return home.empty() ? "" : home + "/.local/state/qadrel";
 }
 
+std::string spareFolder() {
+  std::string folder = stateFolder();
+  return !folder.empty() && makeFolders(folder) ? folder : "";
+}
+
+std::string spareSaveName(const std::string& target) {
+  std::string folder = spareFolder();
+  return folder.empty() ? "" : folder + "/" + hex(textHash(target)) + "-" + nameOf(target) + ".save";
+}
+
 std::string loadEditState(const std::string& target, uint64_t hash) {
   std::string folder = stateFolder();
   if (folder.empty()) return "";
+  removeStaleTemps(folder, "");
   // The record has one size: a file of any other size, or anything but a
   // regular file, is not read.
   std::string expected = stateRecord(target, hash, "");

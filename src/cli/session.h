@@ -57,6 +57,7 @@ enum : int {
   kAltW = 273,
   kAltX = 301,
   kKeyF2 = -1,
+  kShiftF2 = -11,
   kKeyF3 = -2,
   kCtrlL = 12,
   kCtrlT = 20,
@@ -112,9 +113,24 @@ void updateStatus(Session& s);
 void focusOn(Session& s, int handle, int shape);
 // The cursor shape of the text's insert mode.
 int textCursorShape(const Session& s);
-// Saves the text to its file (asking for a name first when there is none);
-// false when it was not saved (the message says why).
+// Saves the text to its file (asking for a name first when there is none,
+// and before overwriting a file changed on disk since it was read); offers
+// another name when saving fails. False when it was not saved (the message
+// says why).
 bool saveText(Session& s);
+// Asks for a name and saves the text there; the document is that file from
+// then on. False when it was not saved.
+bool saveAs(Session& s);
+// On hangup or termination: unsaved changes go to a new file FILE.save
+// (FILE.save.2 ... when those exist; in the state folder when FILE's folder
+// takes no new file; qadrel.save for the scratch memo). Returns the line
+// telling the user where, or "" when nothing had to be saved.
+std::string emergencySave(const Session& s);
+// On opening: says so when earlier emergency saves of the file exist, and
+// offers to show the last of them.
+void mentionEarlierSaves(Session& s);
+// Keeps the memo's state for the next session when the text is saved.
+void keepState(const Session& s);
 // Fits the memos to a screen of a new size.
 void fitScreen(Session& s);
 
@@ -142,6 +158,10 @@ void modalLoop(Session& s, std::string_view message, const std::function<bool(in
 int ask(Session& s, std::string_view question, std::string_view hint, std::string_view choices);
 // Asks for a line of text in a box; false when Esc cancelled it.
 bool askLine(Session& s, std::string_view title, std::string& value);
+
+// Shows text in a memo over the whole text area, to read and scroll, until
+// Esc or Enter; message is the status bar's.
+void showPage(Session& s, const std::string& text, std::string_view message);
 
 // The dialogs and modes of the editor.
 void showHelp(Session& s);

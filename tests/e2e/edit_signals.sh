@@ -74,7 +74,11 @@ start_editor big.txt
 wait_position 1 1
 type_text "y"
 keys F2
-wait_row 0 "Not saved: cannot write"
+wait_for "Not saved: big.txt: File too large"
+wait_for "A save it under another name"
+keys Escape
+wait_gone "A save it under another name"
+wait_row 0 "Not saved: big.txt: File too large"
 type_text "z"
 wait_row 1 "yzxxx"
 cmp -s big.txt big.orig || fail "the file was changed by the failed save"

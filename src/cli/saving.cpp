@@ -1,0 +1,141 @@
+// Saving the text: to its file, under another name, and in an emergency;
+// and, on opening, what an earlier emergency left.
+#include <string>
+#include <vector>
+
+#include "cli/document.h"
+#include "cli/editstate.h"
+#include "cli/session.h"
+#include "term/keys.h"
+
+namespace qadrel::cli {
+
+namespace {
+
+constexpr unsigned kSaveMode = 0600;     // an emergency save holds the user's text: theirs alone
+constexpr unsigned kNewFileMode = 0666;  // less the umask
+constexpr const char* kScratchSave = "qadrel.save";
+constexpr const char* kSaveSuffix = ".save";
+
+std::string shownName(const Session& s) { return displayName(s.doc.path, s.page); }
+
+// Writes the text to the document's file; false with the reason in the message.
+bool writeText(Session& s) {
+  std::string text = memoText(s.main);
+  std::string bytes = fileBytes(s.doc, s.page, text);
+  std::string error;
+  if (!saveDocument(s.doc, bytes, kNewFileMode, spareFolder(), error)) {
+    s.message = "Not saved: " + shownName(s) + ": " + error;
+    return false;
+  }
+  s.scratch = false;
+  s.savedText = text;
+  s.message = "Saved " + shownName(s) + ": " + std::to_string(bytes.size()) + " bytes";
+  keepState(s);
+  return true;
+}
+
+// After a failed save (the message says why): offers another name; false
+// when the text stays unsaved.
+bool offerSaveAs(Session& s) {
+  std::string failure = s.message;
+  if (ask(s, failure, "A save it under another name    Esc back to the text", "A") == 'A') return saveAs(s);
+  s.message = failure;
+  return false;
+}
+
+// Where an emergency save goes: FILE.save beside the file, qadrel.save for the scratch memo.
+std::string emergencyName(const Session& s) {
+  return s.doc.path.empty() ? std::string(kScratchSave) : s.doc.path + kSaveSuffix;
+}
+
+// The emergency saves of earlier sessions for the document: beside it, then
+// in the state folder.
+std::vector<std::string> earlierSaves(const Session& s) {
+  std::vector<std::string> found = filesAside(emergencyName(s));
+  std::string spare = spareSaveName(s.doc.target);
+  if (!spare.empty()) {
+    for (std::string& name : filesAside(spare)) found.push_back(std::move(name));
+  }
+  return found;
+}
+
+}  // namespace
+
+bool saveAs(Session& s) {
+  if (!s.doc.readOnly.empty()) {
+    s.message = "Not saved: " + s.doc.readOnly;
+    return false;
+  }
+  std::string name;
+  if (!askLine(s, "Save as", name) || name.empty()) return false;
+  std::string target = targetOf(name);
+  if (fileStamp(target).present &&
+      ask(s, "The file " + name + " exists. Replace it?", "Y yes    N no", "YN") != 'Y')
+    return false;
+  Document before = s.doc;
+  s.doc.path = name;
+  s.doc.target = target;
+  s.doc.disk = FileStamp{};  // replacing it was agreed to
+  if (writeText(s)) return true;
+  s.doc = before;
+  return offerSaveAs(s);
+}
+
+bool saveText(Session& s) {
+  if (!s.doc.readOnly.empty()) {
+    s.message = "Not saved: " + s.doc.readOnly;
+    return false;
+  }
+  if (s.doc.path.empty()) return saveAs(s);
+  if (changedOnDisk(s.doc)) {
+    int answer = ask(s, shownName(s) + " has changed on disk since it was read. Overwrite it?",
+                     "O overwrite it    S save elsewhere    Esc do not save", "OS");
+    if (answer == 'S') return saveAs(s);
+    if (answer != 'O') {
+      s.message = "Not saved: " + shownName(s) + " has changed on disk";
+      return false;
+    }
+  }
+  return writeText(s) || offerSaveAs(s);
+}
+
+std::string emergencySave(const Session& s) {
+  if (s.main < 0 || !s.doc.readOnly.empty()) return "";
+  std::string text = memoText(s.main);
+  if (text == s.savedText) return "";
+  std::string bytes = fileBytes(s.doc, s.page, text);
+  std::string written, error;
+  bool saved = writeAside(emergencyName(s), bytes, kSaveMode, written, error);
+  // A folder that takes no new file: the state folder does.
+  std::string spare = saved || s.doc.path.empty() ? "" : spareSaveName(s.doc.target);
+  std::string ignored;
+  if (!spare.empty()) saved = writeAside(spare, bytes, kSaveMode, written, ignored);
+  if (saved) return "qadrel: the unsaved changes are saved in " + written + "\n";
+  return "qadrel: the unsaved changes could not be saved: " + error + "\n";
+}
+
+void mentionEarlierSaves(Session& s) {
+  if (s.doc.path.empty()) return;
+  std::vector<std::string> found = earlierSaves(s);
+  if (found.empty()) return;
+  const std::string& last = found.back();
+  std::string name = displayName(last, s.page);
+  int answer = ask(s, name + " holds changes that an earlier session did not save.",
+                   "V view it    Esc go on to the text", "V");
+  if (answer == 'V') {
+    Document save;
+    std::string text, error;
+    if (loadDocument(last, s.page, save, text, error)) {
+      showPage(s, text, name + ": arrows and PgUp/PgDn scroll, Esc closes");
+    } else {
+      s.message = error;
+      return;
+    }
+  }
+  s.message = found.size() == 1
+                  ? "Unsaved changes of an earlier session are in " + name
+                  : std::to_string(found.size()) + " earlier sessions left changes: " + name + " is the last";
+}
+
+}  // namespace qadrel::cli
