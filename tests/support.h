@@ -16,6 +16,17 @@
 #include "qadrel/qadrel.h"
 #include "runtime/runtime.h"
 
+#if !GTEST_HAS_DEATH_TEST
+// Where a test cannot fork (WebAssembly), a death test is reported as skipped
+// at its first EXPECT_EXIT; what comes before it has run. The statement is
+// compiled all the same.
+#define EXPECT_EXIT(statement, predicate, matcher) \
+  if (false) {                                     \
+    statement;                                     \
+  }                                                \
+  GTEST_SKIP() << "death tests need fork()"
+#endif
+
 namespace testing_support {
 
 inline qadrel::Value N(double n) { return qadrel::Value::numeric(n); }
