@@ -1,6 +1,6 @@
 // Keeps the reference manual in step with the code:
 //
-//   reference_check REFERENCE.md QADREL_BINARY
+//   reference_check REFERENCE.md QADREL_BINARY [QADREL.CH]
 //
 // - every operation of the operation table has an entry (a "### name"
 //   heading whose name, upper-cased and cut to ten characters, is the
@@ -11,7 +11,9 @@
 //   built-in's syntax line is the one the runner's help prints;
 // - every operation entry has an example, a ```prg block followed by an
 //   ```output block, and every example gives exactly that output on
-//   standard output, with status 0, when `QADREL_BINARY run` runs it.
+//   standard output, with status 0, when `QADREL_BINARY run` runs it;
+// - with QADREL.CH, the table of the section "Constants of qadrel.ch" names
+//   every constant the header defines, each with its value, and no other.
 //
 // Prints each disagreement as "FILE:LINE: message" and exits 1 when there is
 // one, 0 when there is none, 2 on a wrong command line or an unreadable file.
@@ -219,11 +221,65 @@ void checkExample(const Entry& entry, const Example& example, const std::string&
   }
 }
 
+// Reads "| `NAME` | value | ..." rows of the constants section.
+std::map<std::string, std::string> documentedConstants(const std::string& path,
+                                                       std::map<std::string, size_t>& lines) {
+  std::map<std::string, std::string> constants;
+  std::ifstream in(path);
+  std::string text;
+  size_t number = 0;
+  bool inside = false;
+  while (std::getline(in, text)) {
+    ++number;
+    if (startsWith(text, "## ")) inside = text == "## Constants of qadrel.ch";
+    if (!inside || !startsWith(text, "| `")) continue;
+    size_t nameEnd = text.find('`', 3);
+    size_t valueEnd = text.find(" |", nameEnd + 4);
+    if (nameEnd == std::string::npos || valueEnd == std::string::npos) continue;
+    std::string name = text.substr(3, nameEnd - 3);
+    constants[name] = text.substr(nameEnd + 4, valueEnd - nameEnd - 4);
+    lines[name] = number;
+  }
+  return constants;
+}
+
+// Reads "#define NAME VALUE" lines of the header; the value ends at a blank.
+std::map<std::string, std::string> definedConstants(const std::string& path) {
+  std::map<std::string, std::string> constants;
+  std::ifstream in(path);
+  std::string text;
+  while (std::getline(in, text)) {
+    std::stringstream words(text);
+    std::string directive, name, value;
+    words >> directive >> name >> value;
+    if (directive == "#define" && !value.empty()) constants[name] = value;
+  }
+  return constants;
+}
+
+void checkConstants(const std::string& header) {
+  std::map<std::string, size_t> lines;
+  std::map<std::string, std::string> documented = documentedConstants(gFile, lines);
+  std::map<std::string, std::string> defined = definedConstants(header);
+  if (defined.empty()) fail(0, "no constants read from " + header);
+  for (const auto& [name, value] : defined) {
+    auto found = documented.find(name);
+    if (found == documented.end()) {
+      fail(0, "no entry for the constant " + name);
+    } else if (found->second != value) {
+      fail(lines[name], name + " is " + value + " in the header, " + found->second + " here");
+    }
+  }
+  for (const auto& [name, value] : documented) {
+    if (!defined.count(name)) fail(lines[name], name + " is not defined in the header");
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: reference_check REFERENCE.md QADREL_BINARY\n");
+  if (argc != 3 && argc != 4) {
+    std::fprintf(stderr, "usage: reference_check REFERENCE.md QADREL_BINARY [QADREL.CH]\n");
     return 2;
   }
   gFile = argv[1];
@@ -275,6 +331,7 @@ int main(int argc, char** argv) {
       fail(0, "no entry for the built-in " + std::string(builtin.name));
     }
   }
+  if (argc == 4) checkConstants(argv[3]);
   std::filesystem::remove_all(work);
   if (gFailures > 0) std::printf("%d disagreement(s)\n", gFailures);
   return gFailures > 0 ? 1 : 0;
