@@ -50,10 +50,10 @@ uint16_t insertByHalves(Memo& memo, uint8_t* text, const uint8_t* norm, uint16_t
 // Inserts the first count bytes of the normalised string at the cursor (the
 // buffer has room for them). When they need too many lines they are taken
 // back and the fallback works from a normalised copy of them.
-uint16_t insertNormalised(Memo& memo, uint8_t* text, const uint8_t* source, uint32_t length, uint16_t count) {
+uint16_t insertNormalised(Memo& memo, uint8_t* text, const NormSource& source, uint16_t count) {
   followInsertion(memo, count);
   spliceText(memo, 0, count, text, nullptr, memo.nCursorPos);
-  normCopy(text, source, length, memo.nCursorPos, count);
+  normWrite(text, source, memo.nCursorPos, count);
   if (fitsLines(memo, layout(memo, text, count))) {
     memo.nCursorPos = static_cast<uint16_t>(memo.nCursorPos + count);
     return count;
@@ -62,7 +62,7 @@ uint16_t insertNormalised(Memo& memo, uint8_t* text, const uint8_t* source, uint
   spliceText(memo, count, 0, text, nullptr, memo.nCursorPos);
   layoutUnchanged(memo, text);
   uint8_t* norm = static_cast<uint8_t*>(hostAlloc(count));
-  normCopy(norm, source, length, 0, count);
+  normWrite(norm, source, 0, count);
   const uint16_t done = insertByHalves(memo, text, norm, count);
   hostFree(norm);
   return done;
@@ -84,15 +84,15 @@ void resetPositions(Memo& memo) {
 
 }  // namespace
 
-uint16_t insertText(Memo& memo, const uint8_t* source, uint32_t length, uint32_t norm) {
+uint16_t insertText(Memo& memo, const NormSource& source) {
   historyBegin(memo, StepKind::kOther);
   uint8_t* text = static_cast<uint8_t*>(vmLock(memo.hText));
   uint16_t inserted = 0;
   const bool replaced = replaceBlock(memo, text);
   const uint32_t room = memo.nBuffSize - memo.nTextLen;
-  const uint16_t count = replaced ? static_cast<uint16_t>(std::min(norm, room)) : 0;
+  const uint16_t count = replaced ? static_cast<uint16_t>(std::min(source.norm, room)) : 0;
   if (count > 0) {
-    inserted = insertNormalised(memo, text, source, length, count);
+    inserted = insertNormalised(memo, text, source, count);
     memoRedraw(memo);
   }
   trackerUpdate(memo);
@@ -103,12 +103,12 @@ uint16_t insertText(Memo& memo, const uint8_t* source, uint32_t length, uint32_t
 
 // The whole text is one piece of the step: the old text removed, the new one
 // (as cut) inserted.
-uint16_t setText(Memo& memo, const uint8_t* source, uint32_t length, uint32_t norm) {
+uint16_t setText(Memo& memo, const NormSource& source) {
   historyBegin(memo, StepKind::kOther);
   uint8_t* text = static_cast<uint8_t*>(vmLock(memo.hText));
-  const uint16_t count = static_cast<uint16_t>(std::min<uint32_t>(norm, memo.nBuffSize));
+  const uint16_t count = static_cast<uint16_t>(std::min<uint32_t>(source.norm, memo.nBuffSize));
   historyNoteRemove(memo, text, 0, memo.nTextLen);
-  normCopy(text, source, length, 0, count);
+  normWrite(text, source, 0, count);
   memo.nCursorPos = 0;
   memo.nTextLen = count;
   if (!fitsLines(memo, layout(memo, text, 0))) cutToMaxLines(memo, text);
@@ -122,14 +122,10 @@ uint16_t setText(Memo& memo, const uint8_t* source, uint32_t length, uint32_t no
 }
 
 void qdInsertText(Memo& memo) {
-  const uint8_t* source = hostArgString(2);
-  const uint32_t length = hostArgLength(2);
-  hostReturnLong(insertText(memo, source, length, normLength(source, length)));
+  hostReturnLong(insertText(memo, normMeasure(hostArgString(2), hostArgLength(2))));
 }
 
 void qdSetText(Memo& memo) {
-  const uint8_t* source = hostArgString(2);
-  const uint32_t length = hostArgLength(2);
-  const uint32_t norm = normLength(source, length);
-  hostReturnLogical(setText(memo, source, length, norm) == norm);
+  const NormSource source = normMeasure(hostArgString(2), hostArgLength(2));
+  hostReturnLogical(setText(memo, source) == source.norm);
 }

@@ -90,15 +90,15 @@ void refuseArgument(const char* op) {
 bool memoInit(Memo& memo, const MemoSetup& setup) {
   uint16_t hText = vmAlloc(setup.nBuffSize);
   if (hText == 0) return false;
-  uint32_t normalised = normLength(setup.pText, setup.nTextBytes);
-  uint16_t textLen = static_cast<uint16_t>(std::min<uint32_t>(normalised, setup.nBuffSize));
+  const NormSource source = normMeasure(setup.pText, setup.nTextBytes);
+  uint16_t textLen = static_cast<uint16_t>(std::min<uint32_t>(source.norm, setup.nBuffSize));
   setFields(memo, setup, hText, textLen);
   size_t entries = static_cast<size_t>(setup.nMaxLines) + 2;
   memo.pLineTable = static_cast<uint16_t*>(hostAlloc(entries * sizeof(uint16_t)));
   readColours(memo, setup.pColours, setup.nColourBytes);
   uint8_t* text = static_cast<uint8_t*>(vmLock(hText));
   std::memset(text, kSpace, setup.nBuffSize);
-  normCopy(text, setup.pText, setup.nTextBytes, 0, textLen);
+  normWrite(text, source, 0, textLen);
   std::fill(memo.pLineTable, memo.pLineTable + entries, kNoPos);
   if (layout(memo, text, 0) > static_cast<uint32_t>(memo.nMaxLines) + 1) cutToMaxLines(memo, text);
   vmUnlock(hText);

@@ -1,6 +1,7 @@
 #include "memo/layout.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "memo/memo.h"
@@ -171,19 +172,26 @@ uint32_t layoutFrom(Memo& memo, const uint8_t* text, uint32_t n, uint32_t s, uin
 
 }  // namespace
 
-// Eight bytes are tested at a time: a byte is a CR or a TAB exactly when it
-// equals 9 once bit 2 is cleared, and the word holds such a byte exactly when
-// the word XOR eight 9s has a zero byte.
+// Sixteen bytes are tested at a time (the compiler turns the operations on
+// Lanes into vector instructions): a byte is a CR or a TAB exactly when it
+// equals 9 once bit 2 is cleared. The lanes that hold one are all ones, so the
+// first of them is found from the lowest set bit of the lanes' two words.
 uint32_t nextCrOrTab(const uint8_t* text, uint32_t p, uint32_t most) {
-  constexpr uint64_t kOnes = 0x0101010101010101u;
-  constexpr uint64_t kHighBits = 0x8080808080808080u;
-  constexpr uint64_t kCrBit = kOnes * (kCR ^ kTab);  // the bit that tells a CR from a TAB
-  constexpr uint64_t kTabs = kOnes * kTab;
-  for (; p + sizeof(uint64_t) <= most; p += sizeof(uint64_t)) {
-    uint64_t word;
-    std::memcpy(&word, text + p, sizeof word);
-    const uint64_t x = (word & ~kCrBit) ^ kTabs;
-    if (((x - kOnes) & ~x & kHighBits) != 0) break;
+  typedef uint8_t Lanes __attribute__((vector_size(16)));
+  constexpr uint32_t kLaneBytes = sizeof(Lanes);
+  constexpr int kBitsPerLane = 8;
+  Lanes keep;
+  Lanes tabs;
+  std::memset(&keep, static_cast<uint8_t>(~(kCR ^ kTab)), sizeof keep);
+  std::memset(&tabs, kTab, sizeof tabs);
+  for (; p + kLaneBytes <= most; p += kLaneBytes) {
+    Lanes bytes;
+    std::memcpy(&bytes, text + p, sizeof bytes);
+    const Lanes hits = (Lanes)((bytes & keep) == tabs);
+    uint64_t words[2];
+    std::memcpy(words, &hits, sizeof words);
+    if (words[0] != 0) return p + static_cast<uint32_t>(std::countr_zero(words[0]) / kBitsPerLane);
+    if (words[1] != 0) return p + 8 + static_cast<uint32_t>(std::countr_zero(words[1]) / kBitsPerLane);
   }
   while (p < most && text[p] != kCR && text[p] != kTab) ++p;
   return p;

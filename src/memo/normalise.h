@@ -13,3 +13,17 @@ uint32_t normLength(const uint8_t* source, uint32_t length);
 // that ends inside a produced CR LF writes only the CR. Never reads past the
 // source nor writes past offset + count.
 void normCopy(uint8_t* target, const uint8_t* source, uint32_t length, uint32_t offset, uint32_t count);
+
+// A host string and what normalising it gives, measured once.
+struct NormSource {
+  const uint8_t* bytes;  // the string
+  uint32_t length;       // its length
+  uint32_t norm;         // the length of its normalised form (normLength)
+  bool same;             // the normalised form is the string itself
+};
+
+// Measures the length bytes at source.
+NormSource normMeasure(const uint8_t* source, uint32_t length);
+
+// normCopy of the measured string, a plain copy when it needs no change.
+void normWrite(uint8_t* target, const NormSource& source, uint32_t offset, uint32_t count);
