@@ -4,7 +4,9 @@
 #
 #   golden.sh QADREL_BINARY path/NAME.prg
 #
-# Runs `QADREL_BINARY run NAME.prg` from the script's folder, then compares
+# Runs `QADREL_BINARY run NAME.prg` from the script's folder (`qadrel-hbrun
+# NAME.prg` when the binary is qadrel-hbrun, which runs the script on
+# Harbour and needs no `run`), then compares
 # standard output with NAME.out, standard error with NAME.err when that file
 # exists, and the exit status with NAME.status when it exists (else 0).
 # Prints a unified diff of every difference and exits 1 when there is one,
@@ -29,7 +31,9 @@ cd "$(dirname "$script")" || exit 2
 actual=$(mktemp -d) || exit 2
 trap 'rm -rf "$actual"' EXIT
 
-"$binary" run "$name.prg" >"$actual/$name.out" 2>"$actual/$name.err" </dev/null
+run=(run)
+[ "$(basename "$binary")" = qadrel-hbrun ] && run=()
+"$binary" "${run[@]}" "$name.prg" >"$actual/$name.out" 2>"$actual/$name.err" </dev/null
 echo "$?" >"$actual/$name.status"
 
 failed=0
