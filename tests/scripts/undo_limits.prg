@@ -2,7 +2,7 @@
 // oldest steps, switching it off, a refused undo and the errors.
 h := qdCreate(0, 0, 3, 19, "", 2000, 2)
 ? "default limit", qdSetUndo(h, 800)
-qdInsertText(h, "one ") + qdInsertText(h, "two ") + qdInsertText(h, "three ") + qdInsertText(h, "four ")
+typed := qdInsertText(h, "one ") + qdInsertText(h, "two ") + qdInsertText(h, "three ") + qdInsertText(h, "four ")
 ? "four steps, three kept", qdUndo(h), qdUndo(h), qdUndo(h), qdUndo(h), qdGetText(h)
 ? "off", qdSetUndo(h, 0), qdRedo(h), qdGetText(h)
 qdApplyKey(h, 88)

@@ -2,8 +2,8 @@
 // time, a block deletion brought back with its block and bookmark, new text
 // as one step, and what the window shows after each step.
 h := qdCreate(0, 0, 3, 19, "", 200, 10)
-qdApplyKey(h, 104) + qdApplyKey(h, 105) + qdApplyKey(h, 32) + qdApplyKey(h, 121) + qdApplyKey(h, 111)
-qdApplyKey(h, 117) + qdApplyKey(h, 13) + qdApplyKey(h, 97) + qdApplyKey(h, 108) + qdApplyKey(h, 108)
+typed := qdApplyKey(h, 104) + qdApplyKey(h, 105) + qdApplyKey(h, 32) + qdApplyKey(h, 121) + qdApplyKey(h, 111)
+typed := qdApplyKey(h, 117) + qdApplyKey(h, 13) + qdApplyKey(h, 97) + qdApplyKey(h, 108) + qdApplyKey(h, 108)
 ? "typed", qdGetText(h), qdLinePos(h), qdColPos(h)
 ? "undo", qdUndo(h), qdGetText(h), qdLinePos(h), qdColPos(h)
 ? "undo", qdUndo(h), qdGetText(h), qdColPos(h)
