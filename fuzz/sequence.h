@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "checks.h"
+#include "undo.h"
 
 namespace fuzz {
 
@@ -350,6 +351,7 @@ class Sequence {
       case kScreenStep: {
         const int rows = 1 + in_.below(30);
         qadrel::setScreenSize(rows, 1 + in_.below(100));
+        undo_.screenCleared();
         return "";
       }
       case kMemoryStep:
@@ -377,10 +379,12 @@ class Sequence {
   std::string call(const std::string& symbol, std::vector<qadrel::Value> args) {
     const std::string what = shownCall(symbol, args);
     const int target = handleArgument(args);
+    undo_.before(liveMemo(target) != nullptr ? handleLookup(target) : nullptr, live_.size() == 1);
     qadrel::Value result = watch_.call(symbol, std::move(args));
     log_.push_back(what + " -> " + shown(result));
     std::string fault = account(symbol, target, result);
     if (fault.empty()) fault = checkAll(symbol, target, result);
+    if (fault.empty()) fault = undo_.after(symbol, target, result, live_.size() == 1);
     if (!fault.empty()) return what + ": " + fault;
     const Memo* made = symbol == "QDCREATE" && result.type == qadrel::Type::Numeric
                            ? handleLookup(static_cast<int>(result.number))
@@ -448,6 +452,7 @@ class Sequence {
 
   Input in_;
   CallWatch watch_;
+  UndoBook undo_;  // the steps each memo's history holds, to check undo and redo against
   std::vector<std::string> log_;
   std::vector<Live> live_;
   std::vector<std::string> states_;  // saved states of this run

@@ -75,9 +75,10 @@ struct History {
   StepKind kind;         // kind of the open step
   int16_t key;           // key of the open step
   uint32_t pieceAt;      // offset of the open piece's head in the work area
-  PieceHead piece;  // the open piece: its removed bytes are in the work area, the inserted ones in the text
-  Marks before;     // marks when the open step began
-  uint32_t nextId;  // serial number of the next step
+  PieceHead piece;   // the open piece: its removed bytes are in the work area, the inserted ones in the text
+  Marks before;      // marks when the open step began
+  uint32_t nextId;   // serial number of the next step
+  uint32_t changes;  // steps recorded and keys merged so far
 };
 
 namespace {
@@ -292,6 +293,7 @@ void closeStep(Memo& memo, History& h) {
     h.tailKind = h.kind;
   }
   s->bytes = h.workLen;
+  ++h.changes;
   h.tail = true;
   h.tailInsert = memo.lInsert;
   h.tailKey = h.key;
@@ -498,6 +500,8 @@ uint32_t historyRedoId(const Memo& memo) {
   const Step* s = h->done ? h->done->next : h->oldest;
   return s ? s->id : 0;
 }
+
+uint32_t historyChanges(const Memo& memo) { return memo.pHistory ? memo.pHistory->changes : 0; }
 
 void qdUndo(Memo& memo) { hostReturnLogical(undoStep(memo)); }
 

@@ -63,6 +63,9 @@ uint32_t historyBytes(const Memo& memo);
 // step keeps its number while keys merge into it.
 uint32_t historyUndoId(const Memo& memo);
 uint32_t historyRedoId(const Memo& memo);
+// How many times a step was recorded or a key merged into one: tells a call
+// that added to the newest step from one that recorded nothing.
+uint32_t historyChanges(const Memo& memo);
 
 // Host operations QDUNDO "N" and QDREDO "N" (logical: a step was taken back
 // or done again) and QDSETUNDO "N,N" (the limit before the call; a negative
