@@ -40,3 +40,9 @@ start_editor limit.txt
 wait_row 0 "Ln 1/1009"
 keys Escape
 expect_status 0
+
+# A file far beyond what a memo holds is refused from its size, unread.
+truncate -s 3G huge.txt
+start_editor huge.txt
+expect_status 1
+wait_printed "qadrel: huge.txt is too large for a memo: 3221225472 bytes, at most 65500"
