@@ -216,10 +216,10 @@ bool changedOnDisk(const Document& doc) {
   return !readSmallFile(doc.target, kMaxFileBytes, bytes, error) || textHash(bytes) != doc.diskHash;
 }
 
-bool saveDocument(Document& doc, std::string_view bytes, unsigned newMode, const std::string& spareFolder,
+bool saveDocument(Document& doc, std::string_view bytes, unsigned newMode, const std::string& spareBackup,
                   std::string& error) {
   FileStamp stamp;
-  if (!replaceFile(doc.target, bytes, newMode, spareFolder, stamp, error)) return false;
+  if (!replaceFile(doc.target, bytes, newMode, spareBackup, stamp, error)) return false;
   doc.exists = true;
   doc.disk = stamp;
   doc.diskHash = textHash(bytes);

@@ -71,9 +71,9 @@ std::string fileBytes(const Document& doc, term::CodePage page, std::string_view
 bool changedOnDisk(const Document& doc);
 
 // Saves bytes to doc.target with replaceFile (a new file gets newMode less
-// the umask; backups of a file written in place may go to spareFolder) and
+// the umask; see replaceFile for spareBackup) and
 // brings doc's record of the disk up to date. False with the reason in error.
-bool saveDocument(Document& doc, std::string_view bytes, unsigned newMode, const std::string& spareFolder,
+bool saveDocument(Document& doc, std::string_view bytes, unsigned newMode, const std::string& spareBackup,
                   std::string& error);
 
 // The name shown for path: its UTF-8 in the code page, '?' for what it cannot hold.

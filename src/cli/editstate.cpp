@@ -53,6 +53,18 @@ std::string stateRecord(const std::string& target, uint64_t hash, std::string_vi
   return kHeader + target + "\n" + hex(hash) + "\n" + std::string(state);
 }
 
+// The state folder, made when missing; "" when it cannot be.
+std::string spareFolder() {
+  std::string folder = stateFolder();
+  return !folder.empty() && makeFolders(folder) ? folder : "";
+}
+
+// A name in the state folder for what belongs to target: its hash, its name, then tail.
+std::string spareName(const std::string& target, const std::string& lead, const std::string& tail) {
+  std::string folder = spareFolder();
+  return folder.empty() ? "" : folder + "/" + lead + hex(textHash(target)) + "-" + nameOf(target) + tail;
+}
+
 }  // namespace
 
 std::string stateFolder() {
@@ -62,15 +74,9 @@ std::string stateFolder() {
   return home.empty() ? "" : home + "/.local/state/qadrel";
 }
 
-std::string spareFolder() {
-  std::string folder = stateFolder();
-  return !folder.empty() && makeFolders(folder) ? folder : "";
-}
+std::string spareSaveName(const std::string& target) { return spareName(target, "", ".save"); }
 
-std::string spareSaveName(const std::string& target) {
-  std::string folder = spareFolder();
-  return folder.empty() ? "" : folder + "/" + hex(textHash(target)) + "-" + nameOf(target) + ".save";
-}
+std::string spareBackupName(const std::string& target) { return spareName(target, ".", ".qadrel-backup-"); }
 
 std::string loadEditState(const std::string& target, uint64_t hash) {
   std::string folder = stateFolder();

@@ -15,14 +15,13 @@ namespace qadrel::cli {
 // path, else ~/.local/state/qadrel; "" when there is no home to put it in.
 std::string stateFolder();
 
-// The state folder, made when missing, for what has no better place (a
-// backup of a file whose folder takes no new file); "" when it cannot be made.
-std::string spareFolder();
-
 // Where an emergency save of the file target goes when its own folder takes
-// no new file: a name of the state folder made from target's; "" when there
-// is no state folder.
+// no new file: a name in the state folder made from target's (the folder is
+// made when missing); "" when there is no state folder.
 std::string spareSaveName(const std::string& target);
+
+// The same for a backup of target written in place (see replaceFile's spareBackup).
+std::string spareBackupName(const std::string& target);
 
 // The state saved for the file target when its text had the hash textHash;
 // "" when there is none or it belongs to another text.

@@ -103,12 +103,13 @@ bool fillNewFile(int fd, std::string_view bytes, const struct stat* old, unsigne
   return fsync(fd) == 0;
 }
 
-// Makes a flushed copy of the open file fd for path: beside it, else in spareFolder.
-std::string backUp(int fd, const std::string& path, const std::string& spareFolder, std::string& error) {
+// Makes a flushed copy of the open file fd for path: beside it, else named
+// spareBackup and six random characters.
+std::string backUp(int fd, const std::string& path, const std::string& spareBackup, std::string& error) {
   std::string backup = tempPattern(folderOf(path), nameOf(path), kBackupTag, false);
   int copy = makeTemp(backup);
-  if (copy < 0 && !spareFolder.empty()) {
-    backup = tempPattern(spareFolder, nameOf(path), kBackupTag, false);
+  if (copy < 0 && !spareBackup.empty()) {
+    backup = spareBackup + std::string(kTempRandom, 'X');
     copy = makeTemp(backup);
   }
   if (copy < 0) {
@@ -126,7 +127,7 @@ std::string backUp(int fd, const std::string& path, const std::string& spareFold
 }
 
 // Writes path in place after a backup copy; see replaceFile.
-bool writeInPlace(const std::string& path, std::string_view bytes, const std::string& spareFolder,
+bool writeInPlace(const std::string& path, std::string_view bytes, const std::string& spareBackup,
                   FileStamp& stamp, std::string& error) {
   int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
   struct stat before;
@@ -135,7 +136,7 @@ bool writeInPlace(const std::string& path, std::string_view bytes, const std::st
     if (fd >= 0) close(fd);
     return false;
   }
-  std::string backup = backUp(fd, path, spareFolder, error);
+  std::string backup = backUp(fd, path, spareBackup, error);
   if (backup.empty()) {
     close(fd);
     return false;
@@ -249,7 +250,7 @@ std::string notWritable(const std::string& path) {
 }
 
 bool replaceFile(const std::string& path, std::string_view bytes, unsigned newMode,
-                 const std::string& spareFolder, FileStamp& stamp, std::string& error) {
+                 const std::string& spareBackup, FileStamp& stamp, std::string& error) {
   struct stat old;
   bool exists = stat(path.c_str(), &old) == 0;
   if (exists && !S_ISREG(old.st_mode)) {
@@ -258,11 +259,11 @@ bool replaceFile(const std::string& path, std::string_view bytes, unsigned newMo
   }
   error = exists ? notWritable(path) : "";
   if (!error.empty()) return false;
-  if (exists && old.st_nlink > 1) return writeInPlace(path, bytes, spareFolder, stamp, error);
+  if (exists && old.st_nlink > 1) return writeInPlace(path, bytes, spareBackup, stamp, error);
   int fd = -1;
   if (renameOver(path, bytes, exists ? &old : nullptr, newMode, stamp, error, fd)) return true;
   // Only a folder that takes no new file leaves fd unmade: then in place.
-  if (fd < 0 && exists) return writeInPlace(path, bytes, spareFolder, stamp, error);
+  if (fd < 0 && exists) return writeInPlace(path, bytes, spareBackup, stamp, error);
   return false;
 }
 
@@ -297,6 +298,25 @@ bool writeAside(const std::string& path, std::string_view bytes, unsigned mode, 
   written.clear();
   unlink(temp.c_str());
   return false;
+}
+
+std::vector<std::string> backupsLeft(const std::string& path, const std::string& spareBackup) {
+  std::string beside = "." + nameOf(path).substr(0, kNameKept) + kBackupTag;
+  std::vector<std::string> found;
+  for (const auto& [folder, prefix] :
+       {std::pair{folderOf(path), beside}, std::pair{folderOf(spareBackup), nameOf(spareBackup)}}) {
+    DIR* dir = prefix.empty() ? nullptr : opendir(folder.c_str());
+    if (dir == nullptr) continue;
+    while (const dirent* entry = readdir(dir)) {
+      std::string_view name = entry->d_name;
+      if (name.size() == prefix.size() + kTempRandom && name.starts_with(prefix)) {
+        found.push_back(folder + "/" + std::string(name));
+      }
+    }
+    closedir(dir);
+  }
+  std::sort(found.begin(), found.end());
+  return found;
 }
 
 std::vector<std::string> filesAside(const std::string& path) {

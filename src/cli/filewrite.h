@@ -39,13 +39,14 @@ std::string notWritable(const std::string& path);
 //    umask for a new file) and renamed over path;
 //  - when path has other hard links, or its folder cannot take a new file,
 //    path is written in place, so that its inode and links stay, after a
-//    copy of it is flushed to a backup beside it (or in spareFolder, when
-//    given); a failed write puts the old bytes back, and the backup goes once
-//    the file is whole.
+//    copy of it is flushed to a backup beside it (".NAME.qadrel-backup-XXXXXX"),
+//    or, where there is no room, to spareBackup with six random characters
+//    added (none when it is ""); a failed write puts the old bytes back, and
+//    the backup goes once the file is whole.
 // stamp gets the written file's stamp. False with the reason in error; path is
 // then as it was.
 bool replaceFile(const std::string& path, std::string_view bytes, unsigned newMode,
-                 const std::string& spareFolder, FileStamp& stamp, std::string& error);
+                 const std::string& spareBackup, FileStamp& stamp, std::string& error);
 
 // The first way of replaceFile alone: a new file renamed over path. For the
 // editor's own small files.
@@ -56,6 +57,10 @@ bool writeAtomically(const std::string& path, std::string_view bytes, unsigned n
 // used. False with the reason in error.
 bool writeAside(const std::string& path, std::string_view bytes, unsigned mode, std::string& written,
                 std::string& error);
+
+// The backups of path that replaceFile left, beside it and by spareBackup:
+// a crash came in the middle of writing path in place.
+std::vector<std::string> backupsLeft(const std::string& path, const std::string& spareBackup);
 
 // The names writeAside may have used for path that exist, in its order.
 std::vector<std::string> filesAside(const std::string& path);

@@ -1,5 +1,9 @@
 // Saving the text: to its file, under another name, and in an emergency;
 // and, on opening, what an earlier emergency left.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -24,7 +28,7 @@ bool writeText(Session& s) {
   std::string text = memoText(s.main);
   std::string bytes = fileBytes(s.doc, s.page, text);
   std::string error;
-  if (!saveDocument(s.doc, bytes, kNewFileMode, spareFolder(), error)) {
+  if (!saveDocument(s.doc, bytes, kNewFileMode, spareBackupName(s.doc.target), error)) {
     s.message = "Not saved: " + shownName(s) + ": " + error;
     return false;
   }
@@ -58,6 +62,35 @@ std::vector<std::string> earlierSaves(const Session& s) {
     for (std::string& name : filesAside(spare)) found.push_back(std::move(name));
   }
   return found;
+}
+
+// Asks about file, which an earlier session left (what tells what it is):
+// V shows it, D deletes it, Esc leaves it. False when it was deleted.
+bool askAboutLeftover(Session& s, const std::string& file, const std::string& what) {
+  // A file beside the document is named as the document is.
+  std::string folder = folderOf(s.doc.target) + "/";
+  std::string shown = file;
+  if (file.starts_with(folder)) {
+    shown = (s.doc.path.find('/') == std::string::npos ? "" : folderOf(s.doc.path) + "/") + nameOf(file);
+  }
+  std::string name = displayName(shown, s.page);
+  int answer = ask(s, what + " " + name + ".", "V view it    D delete it    Esc go on to the text", "VD");
+  if (answer == 'D') {
+    bool gone = unlink(file.c_str()) == 0;
+    s.message = gone ? "Deleted " + name : "Not deleted: " + name + ": " + std::strerror(errno);
+    return !gone;
+  }
+  if (answer == 'V') {
+    Document left;
+    std::string text, error;
+    if (!loadDocument(file, s.page, left, text, error)) {
+      s.message = error;
+      return true;
+    }
+    showPage(s, text, name + ": arrows and PgUp/PgDn scroll, Esc closes");
+  }
+  s.message = "Left by an earlier session: " + name;
+  return true;
 }
 
 }  // namespace
@@ -117,25 +150,16 @@ std::string emergencySave(const Session& s) {
 
 void mentionEarlierSaves(Session& s) {
   if (s.doc.path.empty()) return;
-  std::vector<std::string> found = earlierSaves(s);
-  if (found.empty()) return;
-  const std::string& last = found.back();
-  std::string name = displayName(last, s.page);
-  int answer = ask(s, name + " holds changes that an earlier session did not save.",
-                   "V view it    Esc go on to the text", "V");
-  if (answer == 'V') {
-    Document save;
-    std::string text, error;
-    if (loadDocument(last, s.page, save, text, error)) {
-      showPage(s, text, name + ": arrows and PgUp/PgDn scroll, Esc closes");
-    } else {
-      s.message = error;
-      return;
-    }
+  std::vector<std::string> backups = backupsLeft(s.doc.target, spareBackupName(s.doc.target));
+  if (!backups.empty()) {
+    askAboutLeftover(s, backups.back(), "Earlier text of an unfinished save:");
   }
-  s.message = found.size() == 1
-                  ? "Unsaved changes of an earlier session are in " + name
-                  : std::to_string(found.size()) + " earlier sessions left changes: " + name + " is the last";
+  std::vector<std::string> saves = earlierSaves(s);
+  if (saves.empty() || !askAboutLeftover(s, saves.back(), "Changes an earlier session did not save:")) return;
+  if (saves.size() > 1) {
+    s.message = std::to_string(saves.size()) +
+                " earlier sessions left changes: " + displayName(saves.back(), s.page) + " is the last";
+  }
 }
 
 }  // namespace qadrel::cli

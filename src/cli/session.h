@@ -126,8 +126,9 @@ bool saveAs(Session& s);
 // takes no new file; qadrel.save for the scratch memo). Returns the line
 // telling the user where, or "" when nothing had to be saved.
 std::string emergencySave(const Session& s);
-// On opening: says so when earlier emergency saves of the file exist, and
-// offers to show the last of them.
+// On opening: says so when a save of the file did not finish (its backup is
+// left) or earlier emergency saves of it exist, and offers to show or delete
+// the last of each.
 void mentionEarlierSaves(Session& s);
 // Keeps the memo's state for the next session when the text is saved.
 void keepState(const Session& s);

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # What earlier sessions left: opening a file removes the temporary files that
 # runs which are gone left for it (and in the state folder), never those of a
-# run still going; an earlier emergency save is mentioned and can be looked
-# at, and a new one never replaces it.
+# run still going; an earlier emergency save or an unfinished save's backup
+# is mentioned and can be looked at or deleted, and a new emergency save
+# never replaces an old one.
 source "$(dirname "$0")/harness.bash" "$@"
 
 gone=999999999  # a process id that no process has
@@ -31,13 +32,13 @@ rm -f .*.qadrel-*
 printf 'changes of yesterday\n' >doc.txt.save
 chmod 644 doc.txt.save
 start_editor doc.txt
-wait_for "doc.txt.save holds changes that an earlier session did not save."
-wait_for "V view it    Esc go on to the text"
+wait_for "Changes an earlier session did not save: doc.txt.save."
+wait_for "V view it    D delete it    Esc go on to the text"
 keys v
 wait_row 1 "changes of yesterday"
 wait_row 0 "doc.txt.save: arrows and PgUp/PgDn scroll, Esc closes"
 keys Escape
-wait_row 0 "Unsaved changes of an earlier session are in doc.txt.save"
+wait_row 0 "Left by an earlier session: doc.txt.save"
 wait_row 1 "text"
 type_text "today "
 wait_row 1 "today text"
@@ -51,9 +52,21 @@ expect_file doc.txt.save.2 'today text\n'
 
 # Esc goes straight on to the text; with two saves the message counts them.
 start_editor doc.txt
-wait_for "doc.txt.save.2 holds changes that an earlier session did not save."
+wait_for "Changes an earlier session did not save: doc.txt.save.2."
 keys Escape
 wait_row 0 "2 earlier sessions left changes: doc.txt.save.2 is the last"
 wait_row 1 "text"
+keys Escape
+expect_status 0
+
+# The backup of a save in place that did not finish (the editor was killed
+# while writing): it is mentioned first, and D deletes it.
+rm doc.txt.save doc.txt.save.2
+printf 'text before\n' >.doc.txt.qadrel-backup-abcdef
+start_editor doc.txt
+wait_for "Earlier text of an unfinished save: .doc.txt.qadrel-backup-abcdef."
+keys d
+wait_row 0 "Deleted .doc.txt.qadrel-backup-abcdef"
+[ ! -e .doc.txt.qadrel-backup-abcdef ] || fail "the backup was not deleted"
 keys Escape
 expect_status 0

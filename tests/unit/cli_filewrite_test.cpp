@@ -117,7 +117,7 @@ TEST(FileReplace, AFileWithOtherHardLinksIsWrittenInPlace) {
             "");
 }
 
-// The backup copy goes to the spare folder then, and goes again once the file is whole.
+// The backup copy goes to the spare name then, and goes again once the file is whole.
 TEST(FileReplace, AFolderThatTakesNoNewFileHasItsFileWrittenInPlace) {
   TempFolder dir;
   EXPECT_EQ(asPlainUser(dir,
@@ -128,7 +128,7 @@ TEST(FileReplace, AFolderThatTakesNoNewFileHasItsFileWrittenInPlace) {
                           chmod(dir.path.c_str(), 0555);
                           FileStamp stamp;
                           std::string problems;
-                          if (!replaceFile(file, "new", kNewMode, spare, stamp, error))
+                          if (!replaceFile(file, "new", kNewMode, spare + "/notes-", stamp, error))
                             problems = error + "; ";
                           problems += holds(file, "new");
                           chmod(dir.path.c_str(), 0755);
