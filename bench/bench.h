@@ -19,6 +19,15 @@ constexpr int kBottom = 22;
 constexpr int kRight = 77;
 constexpr int kWindowRows = kBottom - kTop + 1;
 constexpr int kWindowCols = kRight - kLeft + 1;
+// The wide window of the operations that say so: 200 columns by 60 rows,
+// from the same corner, on a screen that holds it.
+constexpr int kWideRows = 60;
+constexpr int kWideCols = 200;
+constexpr int kScreenRows = kWideRows + 2;
+constexpr int kScreenCols = kWideCols + 2;
+constexpr int kFloorBatch =
+    16;  // floors are timed this many times over, so that no floor is the clock's cost
+constexpr int kLineLimitSmall = 2000;  // the second line limit the memory is measured at
 constexpr int kBuffSize = 65500;
 constexpr int kMaxLines = 32765;
 constexpr size_t kBlockBytes = 30000;  // the marked block, about this long
@@ -46,10 +55,13 @@ struct BenchMemo {
   qadrel::Value saved;              // a saved state, or a created memo's handle
   int line = 0;                     // a line number an operation goes to
   const char* arg = nullptr;        // the operation's own argument (Operation::arg)
+  int rows = kWindowRows;           // the window's size
+  int cols = kWindowCols;
 };
 
-// Creates the memo of v's text in the benchmark window; closeMemo destroys it.
-BenchMemo openMemo(const Variant& v);
+// Creates the memo of v's text in the benchmark window (the wide one when
+// wide); closeMemo destroys it.
+BenchMemo openMemo(const Variant& v, bool wide = false);
 void closeMemo(BenchMemo& m);
 // Puts the cursor on byte offset pos with its line in the middle of the window.
 void placeCursor(BenchMemo& m, uint32_t pos);
@@ -58,7 +70,7 @@ void moveRight(BenchMemo& m, uint32_t from, uint32_t to);
 // "" when the memo holds v's text, the cursor is on cursor, the window shows
 // what it showed before (rows), and the record's invariants hold.
 std::string checkRestored(const BenchMemo& m, uint32_t cursor, const std::vector<std::string>& rows);
-std::vector<std::string> windowRows();
+std::vector<std::string> windowRows(int rows);
 uint32_t cursorOf(const BenchMemo& m);
 
 // One operation measured through the API. Each iteration runs pre, timed and
@@ -73,6 +85,7 @@ struct Operation {
   void (*timed)(BenchMemo&);
   void (*post)(BenchMemo&);   // may be null
   const char* arg = nullptr;  // handed to the functions in BenchMemo::arg
+  bool wide = false;          // the memo has the wide window
 };
 const std::vector<Operation>& operations();
 
@@ -94,7 +107,7 @@ struct FloorWork {
   std::vector<uint8_t> buffer;     // the text in a buffer of kBuffSize bytes
   std::vector<uint8_t> copy;       // room to copy the text into
   std::vector<qadrel::Cell> grid;  // a screen of the runtime's cells
-  std::vector<uint8_t> rows;       // kWindowRows rows of kWindowCols bytes to write
+  std::vector<uint8_t> rows;       // kWideRows rows of kWideCols bytes to write
   bool up = true;                  // direction of the next tail move
 };
 FloorWork makeFloorWork(const Variant& v);
@@ -119,12 +132,13 @@ double medianOf(const std::string& name);
 struct MemoryResult {
   bool ok = false;
   int memos = 0;
+  int maxLines = 0;         // the line limit of each
   double payloadBytes = 0;  // their buffers and line tables
   double growthBytes = 0;   // peak resident memory less that before the first create
 };
-MemoryResult measureMemory(const std::string& text, int memos);
+MemoryResult measureMemory(const std::string& text, int memos, int maxLines);
 
 // Prints the medians, their ratios to the floors and the goals.
-void printReport(const std::vector<Variant>& variants, const MemoryResult& memory);
+void printReport(const std::vector<Variant>& variants, const std::vector<MemoryResult>& memory);
 
 }  // namespace bench

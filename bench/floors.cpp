@@ -10,8 +10,6 @@ namespace bench {
 namespace {
 
 constexpr uint8_t kAbsentByte = 1;  // no text holds it, so memchr reads everything
-constexpr int kScreenRows = 25;
-constexpr int kScreenCols = 80;
 
 // Moves count bytes from offset from to offset to and, the next time, back,
 // so that every call moves the same bytes.
@@ -40,14 +38,24 @@ void copy(FloorWork& w, size_t bytes) {
   benchmark::ClobberMemory();
 }
 
-// Writes rows rows of the window's bytes into the grid's cells, character
-// and colour, as the runtime's screen keeps them.
-void writeCells(FloorWork& w, int rows) {
+// Opening room for count bytes at pos and copying them in from elsewhere, as
+// an insertion does: the tail bytes after pos moved up by count (and, the
+// next time, back down, so that every call moves the same bytes), and count
+// bytes copied to pos.
+void openAndCopy(FloorWork& w, uint32_t pos, size_t count, size_t tail) {
+  moveBytes(w, pos, static_cast<uint32_t>(pos + count), tail);
+  std::memcpy(w.buffer.data() + pos, w.copy.data(), count);
+  benchmark::ClobberMemory();
+}
+
+// Writes rows rows of cols of the window's bytes into the grid's cells,
+// character and colour, as the runtime's screen keeps them.
+void writeCells(FloorWork& w, int rows, int cols) {
   const qadrel::Colour colour{255, 255, 255, 0, 0, 0, 0, 0};
   for (int r = 0; r < rows; ++r) {
-    const uint8_t* bytes = w.rows.data() + static_cast<size_t>(r) * kWindowCols;
+    const uint8_t* bytes = w.rows.data() + static_cast<size_t>(r) * cols;
     qadrel::Cell* cells = w.grid.data() + static_cast<size_t>(kTop + r) * kScreenCols + kLeft;
-    for (int c = 0; c < kWindowCols; ++c) {
+    for (int c = 0; c < cols; ++c) {
       cells[c].ch = bytes[c];
       cells[c].colour = colour;
     }
@@ -62,9 +70,10 @@ FloorWork makeFloorWork(const Variant& v) {
               std::vector<uint8_t>(kBuffSize, ' '),
               std::vector<uint8_t>(kBuffSize),
               std::vector<qadrel::Cell>(kScreenRows * kScreenCols),
-              std::vector<uint8_t>(static_cast<size_t>(kWindowRows) * kWindowCols),
+              std::vector<uint8_t>(static_cast<size_t>(kWideRows) * kWideCols),
               true};
   std::memcpy(w.buffer.data(), v.text.data(), v.text.size());
+  std::memcpy(w.copy.data(), v.text.data(), v.text.size());
   for (size_t i = 0; i < w.rows.size(); ++i) w.rows[i] = static_cast<uint8_t>(v.text[i]);
   return w;
 }
@@ -80,9 +89,18 @@ const std::vector<Floor>& floors() {
       {"memchr_block", "memchr over the block", [](FloorWork& w) { scan(w, w.v.block.size()); }},
       {"memcpy_text", "memcpy of the whole text", [](FloorWork& w) { copy(w, w.v.text.size()); }},
       {"memcpy_block", "memcpy of the block", [](FloorWork& w) { copy(w, w.v.block.size()); }},
+      {"memmove_memcpy_1000", "memmove of the tail after the middle by 1,000 bytes, memcpy of 1,000",
+       [](FloorWork& w) { openAndCopy(w, w.v.wordStart, kInsertBytes, w.v.text.size() - w.v.wordStart); }},
+      {"memmove_memcpy_block", "memmove of the tail after the block start by the block, memcpy of it",
+       [](FloorWork& w) {
+         openAndCopy(w, w.v.blockStart, w.v.block.size(), w.v.text.size() - w.v.blockEnd);
+       }},
       {"grid_window", "writing 78 x 23 cells into a screen grid",
-       [](FloorWork& w) { writeCells(w, kWindowRows); }},
-      {"grid_row", "writing 78 cells into a screen grid", [](FloorWork& w) { writeCells(w, 1); }},
+       [](FloorWork& w) { writeCells(w, kWindowRows, kWindowCols); }},
+      {"grid_row", "writing 78 cells into a screen grid",
+       [](FloorWork& w) { writeCells(w, 1, kWindowCols); }},
+      {"grid_window_wide", "writing 200 x 60 cells into a screen grid",
+       [](FloorWork& w) { writeCells(w, kWideRows, kWideCols); }},
   };
   return table;
 }

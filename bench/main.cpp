@@ -38,15 +38,24 @@ const bench::Floor* floorNamed(const char* key) {
   return nullptr;
 }
 
+// The time of one floor's work: kFloorBatch of them timed together, so
+// that the clock's own cost is a small part of the time.
+double timeFloor(const bench::Floor& floor, bench::FloorWork& work) {
+  Clock::time_point start = Clock::now();
+  for (int i = 0; i < bench::kFloorBatch; ++i) floor.timed(work);
+  Clock::time_point end = Clock::now();
+  return seconds(start, end) / bench::kFloorBatch;
+}
+
 // Each iteration times the operation and then its floor, so that both meet
 // the same state of the machine; the floor's times go under NAME#floor.
 void runOperation(benchmark::State& state, const bench::Operation& op, const bench::Variant& v,
                   const std::string& name) {
-  bench::BenchMemo m = bench::openMemo(v);
+  bench::BenchMemo m = bench::openMemo(v, op.wide);
   m.arg = op.arg;
   op.setup(m);
   const uint32_t cursor = bench::cursorOf(m);
-  const std::vector<std::string> rows = bench::windowRows();
+  const std::vector<std::string> rows = bench::windowRows(m.rows);
   const bench::Floor* floor = floorNamed(op.floor);
   bench::FloorWork work = bench::makeFloorWork(v);
   std::vector<double>& samples = bench::samplesOf(name);
@@ -60,10 +69,7 @@ void runOperation(benchmark::State& state, const bench::Operation& op, const ben
     state.SetIterationTime(seconds(start, end));
     samples.push_back(seconds(start, end));
     if (floor == nullptr) continue;
-    start = Clock::now();
-    floor->timed(work);
-    end = Clock::now();
-    floorSamples.push_back(seconds(start, end));
+    floorSamples.push_back(timeFloor(*floor, work));
   }
   std::string fault = bench::checkRestored(m, cursor, rows);
   bench::closeMemo(m);
@@ -75,11 +81,9 @@ void runFloor(benchmark::State& state, const bench::Floor& floor, const bench::V
   bench::FloorWork work = bench::makeFloorWork(v);
   std::vector<double>& samples = bench::samplesOf(name);
   for (auto _ : state) {
-    Clock::time_point start = Clock::now();
-    floor.timed(work);
-    Clock::time_point end = Clock::now();
-    state.SetIterationTime(seconds(start, end));
-    samples.push_back(seconds(start, end));
+    const double once = timeFloor(floor, work);
+    state.SetIterationTime(once);
+    samples.push_back(once);
   }
 }
 
@@ -139,7 +143,10 @@ int main(int argc, char** argv) {
   std::vector<bench::Variant> variants;
   variants.push_back(bench::makeVariant("wrapped", std::move(corpus.wrapped)));
   variants.push_back(bench::makeVariant("hard", std::move(corpus.hard)));
-  const bench::MemoryResult memory = bench::measureMemory(variants[0].text, kMemoryMemos);
+  const std::vector<bench::MemoryResult> memory = {
+      bench::measureMemory(variants[0].text, kMemoryMemos, bench::kMaxLines),
+      bench::measureMemory(variants[0].text, kMemoryMemos, bench::kLineLimitSmall)};
+  qadrel::setScreenSize(bench::kScreenRows, bench::kScreenCols);
 
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
@@ -152,5 +159,5 @@ int main(int argc, char** argv) {
   bench::printReport(variants, memory);
   if (reporter.failures > 0)
     std::printf("\n%d benchmarks did not leave their memo as they found it\n", reporter.failures);
-  return reporter.failures > 0 || !memory.ok ? 1 : 0;
+  return reporter.failures > 0 || !memory[0].ok || !memory[1].ok ? 1 : 0;
 }

@@ -13,7 +13,6 @@ namespace {
 using qadrel::Value;
 
 constexpr int kMostPerMove = 30000;  // characters per qdRight call (its count is 16-bit)
-constexpr int kRowsAboveCursor = kWindowRows / 2;
 
 bool isLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
 
@@ -49,11 +48,14 @@ Variant makeVariant(std::string name, std::string text) {
   return v;
 }
 
-BenchMemo openMemo(const Variant& v) {
+BenchMemo openMemo(const Variant& v, bool wide) {
   BenchMemo m{v, Value{}, {}, Value{}, 0};
-  m.h = qadrel::call("qdCreate", {Value::numeric(kTop), Value::numeric(kLeft), Value::numeric(kBottom),
-                                  Value::numeric(kRight), Value::character(v.text), Value::numeric(kBuffSize),
-                                  Value::numeric(kMaxLines)});
+  m.rows = wide ? kWideRows : kWindowRows;
+  m.cols = wide ? kWideCols : kWindowCols;
+  m.h = qadrel::call("qdCreate",
+                     {Value::numeric(kTop), Value::numeric(kLeft), Value::numeric(kTop + m.rows - 1),
+                      Value::numeric(kLeft + m.cols - 1), Value::character(v.text), Value::numeric(kBuffSize),
+                      Value::numeric(kMaxLines)});
   return m;
 }
 
@@ -77,23 +79,24 @@ void placeCursor(BenchMemo& m, uint32_t pos) {
   moveRight(m, 0, pos);
   double line = qadrel::call("qdLinePos", {m.h}).number;
   double col = qadrel::call("qdColPos", {m.h}).number;
-  if (line <= kRowsAboveCursor) return;
-  qadrel::call("qdGoto", {m.h, Value::numeric(line + kRowsAboveCursor), Value::numeric(1)});
+  const int above = m.rows / 2;
+  if (line <= above) return;
+  qadrel::call("qdGoto", {m.h, Value::numeric(line + above), Value::numeric(1)});
   qadrel::call("qdGoto", {m.h, Value::numeric(line), Value::numeric(col)});
 }
 
 uint32_t cursorOf(const BenchMemo& m) { return recordOf(m).nCursorPos; }
 
-std::vector<std::string> windowRows() {
+std::vector<std::string> windowRows(int count) {
   std::vector<std::string> rows;
-  for (int r = kTop; r <= kBottom; ++r) rows.push_back(qadrel::screenRow(r));
+  for (int r = kTop; r < kTop + count; ++r) rows.push_back(qadrel::screenRow(r));
   return rows;
 }
 
 std::string checkRestored(const BenchMemo& m, uint32_t cursor, const std::vector<std::string>& rows) {
   if (qadrel::call("qdGetText", {m.h}).text != m.v.text) return "the text changed";
   if (cursorOf(m) != cursor) return "the cursor moved";
-  if (windowRows() != rows) return "the window shows other text";
+  if (windowRows(m.rows) != rows) return "the window shows other text";
   std::string broken = memoCheck(recordOf(m));
   return broken.empty() ? "" : "memo invariant broken: " + broken;
 }

@@ -41,7 +41,7 @@ void resetPeak() {
 
 // In the child: creates the memos, keeps them all alive, and returns the
 // growth of the peak resident size, in bytes.
-double growthOfManyMemos(const std::string& text, int memos) {
+double growthOfManyMemos(const std::string& text, int memos, int maxLines) {
   resetPeak();
   long before = statusKiB("VmRSS");
   std::vector<qadrel::Value> handles;
@@ -50,7 +50,7 @@ double growthOfManyMemos(const std::string& text, int memos) {
         "qdCreate",
         {qadrel::Value::numeric(kTop), qadrel::Value::numeric(kLeft), qadrel::Value::numeric(kBottom),
          qadrel::Value::numeric(kRight), qadrel::Value::character(text), qadrel::Value::numeric(kBuffSize),
-         qadrel::Value::numeric(kMaxLines)}));
+         qadrel::Value::numeric(maxLines)}));
   }
   long peak = statusKiB("VmHWM");
   for (const qadrel::Value& h : handles) qadrel::call("qdDestroy", {h});
@@ -60,17 +60,18 @@ double growthOfManyMemos(const std::string& text, int memos) {
 
 }  // namespace
 
-MemoryResult measureMemory(const std::string& text, int memos) {
+MemoryResult measureMemory(const std::string& text, int memos, int maxLines) {
   MemoryResult result;
   result.memos = memos;
-  result.payloadBytes = static_cast<double>(memos) * (kBuffSize + (kMaxLines + 2.0) * sizeof(uint16_t));
+  result.maxLines = maxLines;
+  result.payloadBytes = static_cast<double>(memos) * (kBuffSize + (maxLines + 2.0) * sizeof(uint16_t));
   int channel[2];
   if (pipe(channel) != 0) return result;
   std::fflush(stdout);
   pid_t child = fork();
   if (child == 0) {
     close(channel[0]);
-    double growth = growthOfManyMemos(text, memos);
+    double growth = growthOfManyMemos(text, memos, maxLines);
     ssize_t written = write(channel[1], &growth, sizeof growth);
     _exit(written == sizeof growth ? 0 : 1);
   }

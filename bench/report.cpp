@@ -51,26 +51,45 @@ std::function<double(const Variant&)> ratioOf(const char* op) {
   return [op](const Variant& v) { return ratio(v, op); };
 }
 
+// The median of a floor timed on its own.
+double floorMedian(const Variant& v, const char* floor) { return medianOf(v.name + "/floor_" + floor); }
+
+// Typing's median over its bound: five times the tail's memmove plus one and
+// a half times writing the window's cells, from the floors timed on their own.
+std::function<double(const Variant&)> typingOverBound(const char* op, const char* grid) {
+  return [op, grid](const Variant& v) {
+    const double bound = 5 * floorMedian(v, "memmove_middle") + 1.5 * floorMedian(v, grid);
+    return medianOf(v.name + "/" + op) / bound;
+  };
+}
+
 const std::vector<Goal>& goals() {
   static const std::vector<Goal> table = {
-      {"typing in the middle <= 5 x memmove_middle", 5, ratioOf("type_middle")},
+      {"78 x 23: typing <= 5 x memmove_middle + 1.5 x grid", 1,
+       typingOverBound("type_middle", "grid_window")},
+      {"200 x 60: typing <= 5 x memmove_middle + 1.5 x grid", 1,
+       typingOverBound("type_middle_wide", "grid_window_wide")},
       {"backspace in the middle <= 10 x memmove_middle", 10, ratioOf("backspace_middle")},
       {"delete in the middle <= 10 x memmove_middle", 10, ratioOf("delete_middle")},
       {"search set, worst, case-sensitive <= 3 x memchr", 3,
        [](const Variant& v) { return worstSearch(v, true); }},
       {"search set, worst, any case <= 3 x memchr", 3,
        [](const Variant& v) { return worstSearch(v, false); }},
-      {"full redraw <= 3 x grid_window", 3, ratioOf("redraw")},
+      {"insert 30,000 bytes <= 10 x (memmove + memcpy)", 10, ratioOf("insert_block")},
+      {"qdSetText <= 25 x memcpy_text", 25, ratioOf("set_text")},
+      {"qdCreate (and qdDestroy) <= 25 x memcpy_text", 25, ratioOf("create_destroy")},
+      {"78 x 23: full redraw <= 1.5 x grid_window", 1.5, ratioOf("redraw")},
+      {"200 x 60: full redraw <= 1.5 x grid_window_wide", 1.5, ratioOf("redraw_wide")},
   };
   return table;
 }
 
 void printOperations(const std::vector<Variant>& variants) {
-  std::printf("\n%-48s", "operation (median us, ratio to the floor)");
+  std::printf("\n%-52s", "operation (median us, ratio to the floor)");
   for (const Variant& v : variants) std::printf(" %9s %6s", v.name.c_str(), "ratio");
   std::printf("  floor\n");
   for (const Operation& op : operations()) {
-    std::printf("%-48s", op.label);
+    std::printf("%-52s", op.label);
     for (const Variant& v : variants) {
       std::printf(" %9.2f", medianOf(v.name + "/" + op.key) * kMicro);
       const double r = ratio(v, op.key);
@@ -112,28 +131,30 @@ void printSearchSet(const std::vector<Variant>& variants) {
   }
 }
 
-void printGoals(const std::vector<Variant>& variants, const MemoryResult& memory) {
-  std::printf("\n%-48s", "goal (ratio of medians)");
+void printGoals(const std::vector<Variant>& variants, const std::vector<MemoryResult>& memory) {
+  std::printf("\n%-52s", "goal (ratio of medians; typing: of its bound)");
   for (const Variant& v : variants) std::printf(" %9s %6s", v.name.c_str(), "");
   std::printf("\n");
   for (const Goal& goal : goals()) {
-    std::printf("%-48s", goal.label);
+    std::printf("%-52s", goal.label);
     for (const Variant& v : variants) {
       double r = goal.figure(v);
       std::printf(" %9.2f %6s", r, std::isnan(r) ? "-" : r <= goal.most ? "met" : "MISSED");
     }
     std::printf("\n");
   }
-  if (!memory.ok) {
-    std::printf("memory: the measurement failed\n");
-    return;
+  for (const MemoryResult& m : memory) {
+    if (!m.ok) {
+      std::printf("memory, line limit %d: the measurement failed\n", m.maxLines);
+      continue;
+    }
+    double share = m.growthBytes / m.payloadBytes;
+    std::printf(
+        "memory: %d memos of %d bytes, line limit %d: peak resident memory grew by %.2f MB,\n"
+        "        %.4f x their buffers and line tables (%.2f MB; goal <= %.2f x): %s\n",
+        m.memos, kBuffSize, m.maxLines, m.growthBytes / kMega, share, m.payloadBytes / kMega, kMemoryGoal,
+        share <= kMemoryGoal ? "met" : "MISSED");
   }
-  double share = memory.growthBytes / memory.payloadBytes;
-  std::printf(
-      "memory: %d memos of %d bytes, line limit %d: peak resident memory grew by %.2f MB,\n"
-      "        %.4f x their buffers and line tables (%.2f MB; goal <= %.2f x): %s\n",
-      memory.memos, kBuffSize, kMaxLines, memory.growthBytes / kMega, share, memory.payloadBytes / kMega,
-      kMemoryGoal, share <= kMemoryGoal ? "met" : "MISSED");
 }
 
 }  // namespace
@@ -149,7 +170,7 @@ double medianOf(const std::string& name) {
   return *middle;
 }
 
-void printReport(const std::vector<Variant>& variants, const MemoryResult& memory) {
+void printReport(const std::vector<Variant>& variants, const std::vector<MemoryResult>& memory) {
   printOperations(variants);
   printSearchSet(variants);
   printGoals(variants, memory);
