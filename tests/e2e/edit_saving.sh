@@ -2,7 +2,8 @@
 # Saving never overwrites what it should not: a file changed on disk since it
 # was read is overwritten only when the user says so (or saved elsewhere); a
 # file made read-only meanwhile is not written, and Save As is offered; the
-# emergency saves of two editors both stay.
+# emergency saves of two editors both stay; a file in a folder that takes no
+# new file is saved in place.
 source "$(dirname "$0")/harness.bash" "$@"
 
 # Another program rewrites the file: Esc keeps its text, S saves elsewhere.
@@ -90,3 +91,34 @@ expect_file doc.txt.save 'one first\n'
 expect_file doc.txt.save.2 'two first\n'
 [ "$(stat -c %a doc.txt.save.2)" = 600 ] || fail "the second save is not private to its user"
 expect_no_temps
+
+# A file the user may write, in a folder the user may not: written in place,
+# so that it keeps its inode. (The superuser may write any folder: the
+# editor runs as the user nobody then.)
+if [ "$(id -u)" = 0 ] && ! command -v setpriv >/dev/null 2>&1; then
+  echo "setpriv is not installed: the unwritable folder is not tried"
+else
+  # The backup copy goes to the user's state folder.
+  mkdir -p ro state-of-user
+  printf 'first\n' >ro/doc.txt
+  EDITOR_SETUP="env XDG_STATE_HOME=$WORK/state-of-user"
+  if [ "$(id -u)" = 0 ]; then
+    chmod 711 "$WORK"
+    chown -R 65534:65534 ro state-of-user
+    EDITOR_SETUP="setpriv --reuid=65534 --regid=65534 --clear-groups $EDITOR_SETUP"
+  fi
+  chmod 555 ro
+  inode=$(stat -c %i ro/doc.txt)
+  start_editor ro/doc.txt
+  wait_position 1 1
+  type_text "kept "
+  keys F2
+  wait_row 0 "Saved ro/doc.txt: 11 bytes"
+  expect_file ro/doc.txt 'kept first\n'
+  [ "$(stat -c %i ro/doc.txt)" = "$inode" ] || fail "the file was replaced, not written in place"
+  keys Escape
+  expect_status 0
+  expect_no_temps
+  EDITOR_SETUP=""
+  chmod 755 ro
+fi

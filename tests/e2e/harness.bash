@@ -73,8 +73,9 @@ fail() {
 
 # Starts `qadrel edit` with the given words in the work folder, in a session
 # of its own (the sessions of editors that ended stay, dead). EDITOR_SETUP,
-# when set, is shell text run first in that session ("ulimit -f 1;", say);
-# EDITOR_TERM is the terminal type the editor is told.
+# when set, is shell text put before the editor's command in that session: a
+# command of its own ("ulimit -f 1;") or one that runs the editor ("env
+# NAME=VALUE"); EDITOR_TERM is the terminal type the editor is told.
 SESSION=""
 SESSIONS=0
 EDITOR_SETUP=""
