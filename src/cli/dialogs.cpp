@@ -176,6 +176,10 @@ void showPage(Session& s, const std::string& text, std::string_view message) {
   Value h = num(help);
   focusOn(s, help, kCursorHidden);
   modalLoop(s, message, [&](int key) {
+    if (!(textArea() == area)) {  // the terminal changed size
+      area = textArea();
+      memoPlace(help, area);
+    }
     int page = area.height();
     int lines = intOf(op("qdLineCount", {h}));
     int top = intOf(op("qdLinePos", {h})) - 1 - intOf(op("qdWinRow", {h}));
