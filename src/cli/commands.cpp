@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "cli/filelines.h"
 #include "term/keys.h"
 #include "term/terminal.h"
 
@@ -161,8 +162,20 @@ void setBookmark(Session& s) {
     s.message = "All 32 bookmarks are in use: Alt-J lists them, Del frees one";
   } else {
     s.message = "Bookmark " + std::to_string(slot + 1) + " set on line " +
-                std::to_string(intOf(op("qdLinePos", {text(s)})));
+                std::to_string(fileLineAt(memoText(s.main), memoCursor(s.main)));
   }
+}
+
+// Puts the cursor at the start of file line n (the last line when there are
+// fewer) and that line in the middle of the window.
+void goToFileLine(Session& s, size_t n) {
+  Value h = text(s);
+  placeMarks(s.main, static_cast<unsigned>(fileLineStart(memoText(s.main), n)), -1, 0);
+  op("qdHome", {h});  // the column tracker: from here on, column 1
+  int line = intOf(op("qdLinePos", {h})) - 1;
+  int top = line - intOf(op("qdWinRow", {h}));
+  int middle = std::max(0, line - memoWindow(s.main).height() / 2);
+  if (middle != top) op("qdScroll", {h, num(middle - top)});
 }
 
 void goToLine(Session& s) {
@@ -174,7 +187,7 @@ void goToLine(Session& s) {
     return;
   }
   prepareBlock(s, false);
-  op("qdGoto", {text(s), num(n), num(1)});
+  goToFileLine(s, static_cast<size_t>(n));
 }
 
 // A click places the cursor (with Shift it extends the block).

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/filelines.h"
 #include "cli/placement.h"
 #include "cli/session.h"
 #include "term/keys.h"
@@ -214,12 +215,13 @@ std::vector<Mark> collectMarks(const Session& s) {
   Value h = num(s.main);
   std::string state = memoState(s.main);
   std::vector<Mark> marks;
+  std::string text = memoText(s.main);
   op("qdDispBegin", {h});
   for (int slot = 0; slot < kBookmarkSlots; ++slot) {
     if (stateField(state, kStateBookmarks + 2 * slot) == kFreeSlot) continue;
     if (!boolOf(op("qdGotoBookmark", {h, num(slot)}))) continue;
     char head[32];
-    std::snprintf(head, sizeof head, " %2d  line %5d  ", slot + 1, intOf(op("qdLinePos", {h})));
+    std::snprintf(head, sizeof head, " %2d  line %5zu  ", slot + 1, fileLineAt(text, memoCursor(s.main)));
     marks.push_back({slot, head + op("qdGetLine", {h, flag(true)}).text});
   }
   op("qdRestMemo", {h, str(state)});

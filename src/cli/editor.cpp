@@ -9,6 +9,7 @@
 
 #include "cli/commands.h"
 #include "cli/editstate.h"
+#include "cli/filelines.h"
 #include "cli/placement.h"
 #include "cli/session.h"
 #include "term/keys.h"
@@ -170,29 +171,38 @@ void focusOn(Session& s, int handle, int shape) {
 }
 
 // The status bar: the file's name with its marks (or the message of the
-// moment) on the left; line, column, insert mode and the help key on the right.
+// moment) on the left; the file line and the column, insert mode, the code
+// page and the main keys on the right.
 void updateStatus(Session& s) {
   Value h = num(s.main);
-  s.changed = memoText(s.main) != s.savedText;
+  std::string text = memoText(s.main);
+  s.changed = text != s.savedText;
   std::string name = s.doc.path.empty() ? "(scratch memo)" : displayName(s.doc.path, s.page);
   std::string left = " " + (s.message.empty() ? name + (s.changed ? " *" : "") +
                                                     (s.doc.readOnly.empty() ? "" : " [read-only]")
                                               : s.message);
-  std::string position = "Ln " + std::to_string(intOf(op("qdLinePos", {h}))) + "/" +
-                         std::to_string(intOf(op("qdLineCount", {h}))) + "  Col " +
+  std::string position = "Ln " + std::to_string(fileLineAt(text, memoCursor(s.main))) + "/" +
+                         std::to_string(fileLineCount(text)) + "  Col " +
                          std::to_string(intOf(op("qdColPos", {h})));
   std::string mode = boolOf(op("qdSetInsert", {h})) ? "  Ins" : "  Ovr";
+  std::string page = std::string("  cp") + codePageName(s.page);
   size_t cols = static_cast<size_t>(std::min(screenCols(), kStatusBuffer - 1));
-  // The right part gives way to a long left part: the help key first, then the mode.
-  std::string right = position + mode + "  F1 Help ";
-  if (left.size() + right.size() > cols) right = position + mode + " ";
-  if (left.size() + right.size() > cols) right = position + " ";
+  // The right part gives way to a long left part: the keys first, then the
+  // code page, then the mode.
+  const std::string kWays[] = {position + mode + page + "  F1 Help  F2 Save  Esc Leave ",
+                               position + mode + page + "  F1 Help ", position + mode + page + " ",
+                               position + mode + " ", position + " "};
+  std::string right;
+  for (const std::string& way : kWays) {
+    right = way;
+    if (left.size() + right.size() <= cols) break;
+  }
   if (left.size() + right.size() > cols) left.resize(cols > right.size() ? cols - right.size() : 0);
-  std::string text = left + std::string(cols - std::min(cols, left.size() + right.size()), ' ') + right;
-  text.resize(cols, ' ');
-  if (text != s.shownStatus) {
-    op("qdSetText", {num(s.status), str(text)});
-    s.shownStatus = text;
+  std::string bar = left + std::string(cols - std::min(cols, left.size() + right.size()), ' ') + right;
+  bar.resize(cols, ' ');
+  if (bar != s.shownStatus) {
+    op("qdSetText", {num(s.status), str(bar)});
+    s.shownStatus = bar;
   }
   op("QDFIXCURSO", {num(s.focus)});
   setCursorShape(s.focusShape);

@@ -29,8 +29,6 @@ constexpr int kBlockPlain = 0;    // a block type that typing does not replace; 
 
 std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 
-unsigned cursorOf(int handle) { return stateField(memoState(handle), kStateCursor); }
-
 bool blockMarked(const Session& s) { return boolOf(op("qdIsBlock", {num(s.main)})); }
 
 bool searchesBlock(const Session& s) { return s.search.inBlock && blockMarked(s); }
@@ -49,7 +47,7 @@ Span blockSpan(const Session& s) {
   if (stateField(state, kStateAnchorType) == kBlockLines) {
     placeMarks(s.main, start, static_cast<int>(anchor), kBlockLines);
     op("qdHome", {h});
-    start = cursorOf(s.main);
+    start = memoCursor(s.main);
     placeMarks(s.main, cursor, static_cast<int>(anchor), kBlockLines);
   }
   return {start, start + length};
@@ -79,7 +77,7 @@ bool findFrom(const Session& s) {
 // Marks the match at the cursor as a block that typing replaces (outside a
 // block search, whose block stays the one searched), and remembers where it is.
 void markMatch(Session& s) {
-  unsigned at = cursorOf(s.main);
+  unsigned at = memoCursor(s.main);
   s.search.foundAt = static_cast<int>(at);
   if (s.search.inBlock) return;
   placeMarks(s.main, at, static_cast<int>(at + s.search.find.size()), kBlockReplacing);
@@ -154,7 +152,7 @@ bool findMatch(Session& s, bool skipCurrent, bool wrap) {
 // The match to replace next: the one the last search marked at the cursor
 // (a backward search would pass over it), else the next one from the cursor.
 bool matchToReplace(Session& s) {
-  unsigned at = cursorOf(s.main);
+  unsigned at = memoCursor(s.main);
   if (s.search.foundAt == static_cast<int>(at) &&
       matchesAt(memoText(s.main), at, s.search.find, s.search.matchCase)) {
     unmarkUnlessSearched(s);
@@ -191,7 +189,7 @@ int bookmarkAt(const Session& s, unsigned at) {
 unsigned takeBookmark(const Session& s, int slot) {
   op("qdGotoBookmark", {num(s.main), num(slot)});
   op("qdFreeBookmark", {num(s.main), num(slot)});
-  return cursorOf(s.main);
+  return memoCursor(s.main);
 }
 
 // The later end of a block of type over the bytes [start, end): end itself

@@ -80,6 +80,8 @@ std::string memoText(int handle) { return op("qdGetText", {num(handle)}).text; }
 
 std::string memoState(int handle) { return op("qdSaveMemo", {num(handle)}).text; }
 
+unsigned memoCursor(int handle) { return stateField(memoState(handle), kStateCursor); }
+
 unsigned stateField(std::string_view state, size_t offset) {
   if (offset + 1 >= state.size()) return kFreeSlot;
   return static_cast<uint8_t>(state[offset]) | static_cast<unsigned>(static_cast<uint8_t>(state[offset + 1]))

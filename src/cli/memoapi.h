@@ -51,6 +51,8 @@ void memoRepaint(int handle);
 std::string memoText(int handle);
 // The memo's 166-byte state string (qdSaveMemo).
 std::string memoState(int handle);
+// The memo's cursor, as a byte offset into its text.
+unsigned memoCursor(int handle);
 // A 16-bit field of a state string at offset, unsigned.
 unsigned stateField(std::string_view state, size_t offset);
 
