@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -116,6 +117,7 @@ bool copyMarked(Session& s) {
     return false;
   }
   s.clipboard = marked;
+  copyToClipboard(marked);
   s.message = "Copied " + std::to_string(marked.size()) + " bytes";
   return true;
 }
@@ -142,6 +144,25 @@ void paste(Session& s) {
   if (!blockMarked(s)) s.block = BlockKind::kNone;
 }
 
+// Text pasted into the terminal goes in as one insertion, its line ends made CR LF.
+void pasteFromTerminal(Session& s) {
+  size_t missing = 0;
+  LineEnds ends;
+  bool mixed;
+  std::string pasted = memoForm(pastedText(missing), ends, mixed);
+  if (pasted.empty()) return;
+  if (s.block == BlockKind::kLine) dropBlock(s);
+  size_t n = static_cast<size_t>(intOf(op("qdInsertText", {text(s), str(pasted)})));
+  if (!blockMarked(s)) s.block = BlockKind::kNone;
+  if (n < pasted.size()) {
+    s.message = "Only " + std::to_string(n) + " of " + std::to_string(pasted.size()) +
+                " pasted bytes fit into the memo";
+  } else if (missing > 0) {
+    s.message = "Pasted: " + std::to_string(missing) + " characters not in code page " +
+                codePageName(s.page) + " became '?'";
+  }
+}
+
 void toggleLineBlock(Session& s) {
   if (s.block == BlockKind::kLine) {
     dropBlock(s);
@@ -155,6 +176,13 @@ void toggleLineBlock(Session& s) {
 void unmark(Session& s) { dropBlock(s); }
 
 // ---- the rest ------------------------------------------------------------
+
+// A character typed that the code page has no byte for.
+void refuseCharacter(Session& s) {
+  char code[16];
+  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(refusedCharacter()));
+  s.message = std::string("Not typed: ") + code + " is not in code page " + codePageName(s.page);
+}
 
 void setBookmark(Session& s) {
   int slot = intOf(op("qdSetBookmark", {text(s)}));
@@ -276,10 +304,15 @@ constexpr Command kCommands[] = {
      "terminals that send it apart from Backspace;\n"
      "most send Backspace: use Alt-Backspace there",
      kTyping, deleteWordLeft, true, false},
+    {kInkeyNotInPage, kNeedNone, "not-in-page", "(other characters)",
+     "refused with a message when the code page\nhas no byte for them", kTyping, refuseCharacter, false,
+     false},
     {kCtrlT, kNeedNone, "delete-word-right", "Ctrl-T", "delete the word to the right", kTyping,
      deleteWordRight, true, false},
     {kCtrlY, kNeedNone, "delete-line", "Ctrl-Y", "delete the line", kTyping, deleteLine, true, false},
 
+    {kInkeyPaste, kNeedNone, "paste-terminal", "(pasted into the terminal)",
+     "goes in as it stands, in one piece", kBlocks, pasteFromTerminal, true, false},
     {kAltL, kNeedNone, "mark-lines", "Alt-L", "mark whole lines; moving extends, Alt-L ends", kBlocks,
      toggleLineBlock, false, false},
     {kAltU, kNeedNone, "unmark", "Alt-U", "unmark the block", kBlocks, unmark, false, false},

@@ -125,6 +125,12 @@ bool fieldKey(Session& s, int field, int key) {
       }
       [[fallthrough]];
     case kAltV: op("qdInsertText", {h, str(s.clipboard.substr(0, s.clipboard.find('\r')))}); return true;
+    case kInkeyPaste: {
+      size_t missing = 0;
+      std::string pasted = pastedText(missing);
+      op("qdInsertText", {h, str(pasted.substr(0, pasted.find_first_of("\r\n")))});
+      return true;
+    }
     default:
       if (key < ' ' || key > 255 || key == kInkeyCtrlBackspace) return false;
       op("qdApplyKey", {h, num(key)});

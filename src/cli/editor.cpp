@@ -35,17 +35,14 @@ constexpr const char* kWelcome =
     "(asking for a file name), Esc leaves. Shift with the arrow keys marks a\n"
     "block; Alt-F finds and replaces; Alt-M sets a bookmark, Alt-J lists them.\n";
 
-struct EditOptions {
-  CodePage page = CodePage::k437;
-  bool mouse = true;
-  const char* file = nullptr;
-};
+}  // namespace
 
-bool parseOptions(char** operands, EditOptions& options) {
+bool parseEditOptions(char** operands, EditOptions& options) {
   for (char** word = operands; *word != nullptr; ++word) {
     std::string_view text = *word;
     if (text.starts_with(kCodePageOption)) {
       if (!parseCodePage(text.substr(kCodePageOption.size()), options.page)) return false;
+      options.pageGiven = true;
     } else if (text == "--no-mouse") {
       options.mouse = false;
     } else if (text.empty() || text.starts_with("-") || options.file != nullptr) {
@@ -56,6 +53,8 @@ bool parseOptions(char** operands, EditOptions& options) {
   }
   return true;
 }
+
+namespace {
 
 // The desk behind the text: the screen under the status bar in a light shade.
 std::string deskText(const Session& s, const Rect& area) {
@@ -111,6 +110,9 @@ void restoreState(Session& s) {
 // will do to its line ends.
 std::string openingMessage(const Session& s) {
   if (!s.doc.readOnly.empty()) return "Read-only: " + s.doc.readOnly;
+  if (s.doc.exists && !s.doc.utf8) {
+    return std::string("Not UTF-8: read as bytes of code page ") + codePageName(s.page);
+  }
   if (s.doc.mixedEnds) {
     return std::string("Mixed line ends: saving writes ") + (s.doc.ends == LineEnds::kCRLF ? "CR LF" : "LF") +
            " throughout";
@@ -129,6 +131,18 @@ void run(Session& s) {
   }
 }
 
+// The code page a file opens in when none is asked for: for a UTF-8 file the
+// first of 437, 850 and 1252 that holds all its characters, else 437. (A file
+// that cannot be read is left to the loading, which says why.)
+CodePage pageForFile(const std::string& path) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  std::string bytes, error;
+  if (!readSmallFile(path, kMaxFileBytes, bytes, error)) return CodePage::k437;
+  std::string_view body = bytes;
+  if (body.starts_with(kByteOrderMark)) body.remove_prefix(kByteOrderMark.size());
+  return isUtf8(body) ? chooseCodePage(body) : CodePage::k437;
+}
+
 // Loads the file (or the welcome text) into the session; false with a message printed.
 bool loadSession(Session& s, const EditOptions& options, std::string& text) {
   s.page = options.page;
@@ -140,6 +154,7 @@ bool loadSession(Session& s, const EditOptions& options, std::string& text) {
     return true;
   }
   std::string error;
+  if (!options.pageGiven) s.page = pageForFile(options.file);
   if (!loadDocument(options.file, s.page, s.doc, text, error)) {
     std::fprintf(stderr, "qadrel: %s\n", error.c_str());
     return false;
@@ -229,7 +244,7 @@ void fitScreen(Session& s) {
 
 int editCommand(char** operands) {
   EditOptions options;
-  if (!parseOptions(operands, options)) {
+  if (!parseEditOptions(operands, options)) {
     std::fputs(kUsage, stderr);
     return kStatusUsage;
   }

@@ -232,6 +232,15 @@ std::string fromUtf8(std::string_view utf8, CodePage page, uint8_t substitute, s
   return text;
 }
 
+CodePage chooseCodePage(std::string_view utf8) {
+  for (CodePage page : {CodePage::k437, CodePage::k850, CodePage::k1252}) {
+    size_t missing = 0;
+    fromUtf8(utf8, page, '?', &missing);
+    if (missing == 0) return page;
+  }
+  return CodePage::k437;
+}
+
 std::string toUtf8(std::string_view text, CodePage page) {
   std::string utf8;
   utf8.reserve(text.size());

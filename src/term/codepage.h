@@ -47,4 +47,8 @@ std::string fromUtf8(std::string_view utf8, CodePage page, uint8_t substitute, s
 // The UTF-8 form of text in the page.
 std::string toUtf8(std::string_view text, CodePage page);
 
+// The first of 437, 850 and 1252 that holds every character of utf8
+// (well-formed UTF-8); 437 when none holds them all.
+CodePage chooseCodePage(std::string_view utf8);
+
 }  // namespace qadrel::term

@@ -110,6 +110,10 @@ enum : int {
   kInkeyRightUp = 1005,
   kInkeyWheelUp = 1014,  // the wheel turned away from the user
   kInkeyWheelDown = 1015,
+  // This project's own codes, beyond the mouse's, for what the terminal
+  // brings that no key code stands for (term/terminal.h):
+  kInkeyNotInPage = 1100,  // a character typed that the code page cannot hold
+  kInkeyPaste = 1101,      // text pasted into the terminal, whole
 };
 
 // The INKEY code of F1 to F12 (n) with the modifiers mods: F1 28, F2 to F10

@@ -38,6 +38,7 @@
 #include "memo/memo.h"
 #include "qadrel/qadrel.h"
 #include "runtime/runtime.h"
+#include "term/clipboard.h"
 #include "term/keys.h"
 
 namespace qadrel::term {
@@ -45,6 +46,7 @@ namespace qadrel::term {
 namespace {
 
 constexpr int kSequenceWaitMs = 50;  // how long the rest of an escape sequence may take to arrive
+constexpr int kPasteWaitMs = 1000;   // how long the rest of a paste may take to arrive
 constexpr size_t kReadChunk = 512;
 constexpr size_t kResetMax = 256;  // room for the sequence that restores the terminal
 constexpr int kBasicColours = 8;
@@ -90,6 +92,11 @@ struct Presenter {
   std::string pending;             // bytes read but not decoded
   int mouseRow = 0;
   int mouseCol = 0;
+  uint32_t refused = 0;              // the character of the last kInkeyNotInPage
+  std::string paste;                 // the text of the last kInkeyPaste, as the terminal sent it
+  const char* pasteStart = nullptr;  // what starts a bracketed paste (PS); null when paste is not bracketed
+  const char* pasteEnd = nullptr;    // what ends it (PE)
+  const char* clipboard = nullptr;   // the terminal's Ms capability (OSC 52), or null
   std::function<void()> resizeHook;
   std::function<std::string(int)> terminateHook;
 };
@@ -180,7 +187,7 @@ void removeHandlers() {
 void prepareReset(const Presenter& p) {
   std::string reset;
   if (p.mouse) reset += kMouseOff;
-  for (const char* name : {"Se", "cnorm", "sgr0", "rmcup"}) {
+  for (const char* name : {"BD", "Se", "cnorm", "sgr0", "rmcup"}) {
     reset += terminalBytes(capability(name));
   }
   gResetLength = std::min(reset.size(), kResetMax);
@@ -274,6 +281,11 @@ bool openTerminal(const TerminalOptions& options, std::string& error) {
   p.console = linuxConsole();
   p.mouse = options.mouse && capability("kmous") != nullptr;
   p.setStyle = capability("Ss");
+  // Bracketed paste and the clipboard where the terminal's description has them.
+  const char* pasteStart = capability("PS");
+  p.pasteEnd = capability("BE") != nullptr && pasteStart != nullptr ? capability("PE") : nullptr;
+  p.pasteStart = p.pasteEnd != nullptr ? pasteStart : nullptr;
+  p.clipboard = p.console ? nullptr : capability("Ms");
   prepareReset(p);
   openWakePipe();
   installHandlers();
@@ -282,6 +294,7 @@ bool openTerminal(const TerminalOptions& options, std::string& error) {
   p.open = true;
   p.fullPaint = true;
   if (p.mouse) emit(kMouseOn);
+  if (p.pasteEnd != nullptr) emit(terminalBytes(capability("BE")).c_str());
   setMouseDriver(p.mouse);
   setScreenSize(LINES, COLS);
   setPresentHook([] { present(); });
@@ -498,14 +511,40 @@ int deliver(Presenter& p, TermKey key) {
     p.mouseCol = key.col;
   }
   KeyCode code = inkeyCode(key, p.options.page);
+  bool typed = key.key == Key::kChar && (key.mods & (kModCtrl | kModAlt)) == 0 && key.ch >= ' ';
+  if (code.code == kInkeyNone && typed) {
+    p.refused = key.ch;
+    code.code = kInkeyNotInPage;
+  }
   if (code.code != kInkeyNone) setShiftState(code.shift);
   return code.code;
 }
 
+// Takes a bracketed paste from the start of the pending bytes into p.paste,
+// waiting for its end as long as more of it keeps coming.
+void takePaste(Presenter& p) {
+  size_t start = std::strlen(p.pasteStart);
+  size_t end;
+  while ((end = p.pending.find(p.pasteEnd, start)) == std::string::npos) {
+    if (waitInput(kPasteWaitMs) != Wait::kInput) break;
+    readInput(p);
+  }
+  size_t stop = end == std::string::npos ? p.pending.size() : end;
+  p.paste = p.pending.substr(start, stop - start);
+  p.pending.erase(0, end == std::string::npos ? stop : end + std::strlen(p.pasteEnd));
+}
+
 // Decodes the next key from the pending bytes, waiting briefly for the rest of
-// a sequence; false when there is nothing to decode.
-bool nextKey(Presenter& p, TermKey& key) {
+// a sequence; false when there is nothing to decode. A bracketed paste comes
+// as kInkeyPaste.
+bool nextKey(Presenter& p, TermKey& key, bool& pasted) {
+  pasted = false;
   while (!p.pending.empty()) {
+    if (p.pasteStart != nullptr && std::string_view(p.pending).starts_with(p.pasteStart)) {
+      takePaste(p);
+      pasted = true;
+      return true;
+    }
     size_t n = decodeKey(p.pending, false, key);
     if (n == 0) {
       if (waitInput(kSequenceWaitMs) == Wait::kInput) {
@@ -530,7 +569,9 @@ int inkey(int timeoutMs) {
   for (;;) {
     handleSignals(p);
     TermKey key;
-    while (nextKey(p, key)) {
+    bool pasted;
+    while (nextKey(p, key, pasted)) {
+      if (pasted) return kInkeyPaste;
       int code = deliver(p, key);
       if (code != kInkeyNone) return code;
     }
@@ -544,6 +585,21 @@ int inkey(int timeoutMs) {
     if (got == Wait::kInput) readInput(p);
     if (got == Wait::kTimeout) return kInkeyNone;
   }
+}
+
+uint32_t refusedCharacter() { return presenter().refused; }
+
+std::string pastedText(size_t& missing) {
+  Presenter& p = presenter();
+  return pastedInPage(p.paste, p.options.page, missing);
+}
+
+bool copyToClipboard(std::string_view text) {
+  Presenter& p = presenter();
+  if (!p.open || p.clipboard == nullptr) return false;
+  std::string payload = base64(clipboardText(text, p.options.page));
+  emit(terminalBytes(tiparm(p.clipboard, "c", payload.c_str())).c_str());
+  return true;
 }
 
 int mouseRow() { return presenter().mouseRow; }

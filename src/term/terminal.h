@@ -5,8 +5,11 @@
 // for a key.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "term/codepage.h"
 
@@ -43,6 +46,17 @@ constexpr int kWaitForever = -1;
 // terminal, prints what the hook returned on standard error and exits with
 // 128 + the signal's number.
 int inkey(int timeoutMs);
+// The character of the last kInkeyNotInPage (a Unicode scalar value).
+uint32_t refusedCharacter();
+// The text of the last kInkeyPaste, in the code page: its line ends CR LF,
+// characters the page cannot hold as '?'; missing counts them.
+std::string pastedText(size_t& missing);
+
+// Puts text (in the code page) on the system clipboard through the
+// terminal's OSC 52 sequence, as UTF-8 with LF line ends; false when the
+// terminal's description has none (the terminal may still ignore it).
+bool copyToClipboard(std::string_view text);
+
 // The screen position of the last mouse event, from 0.
 int mouseRow();
 int mouseCol();

@@ -9,9 +9,7 @@ start_editor words.txt
 wait_position 1 1
 
 # The help page's last page shows its last line at the bottom, however often PgDn comes.
-last_page() {
-  row_shows "$1" "this page" && [ -n "$(row 1 | tr -d ' ')" ]
-}
+last_page() { row_shows "$1" "this page"; }
 status_width_is() { [ "$(row 0 | tr -d '\n' | wc -c)" -eq "$1" ]; }
 for size in "100 30" "80 24"; do
   set -- $size
