@@ -53,7 +53,8 @@ constexpr char kUsage[] =
     "usage: qadrel run FILE    run the script FILE\n"
     "       qadrel run -       run the script read from standard input\n"
     "       qadrel run --help  the script language in brief, and its built-ins\n"
-    "       qadrel edit [--codepage=437|850|1252] [--no-mouse] [FILE]\n";
+    "       qadrel edit [--codepage=437|850|1252] [--no-mouse] [FILE]\n"
+    "       qadrel --help | --version\n";
 
 int usage() {
   std::fputs(kUsage, stderr);
@@ -69,8 +70,20 @@ struct Command {
   int (*run)(char** operands);  // gets the words after the name
 };
 
+int help(char**) {
+  std::fputs(kUsage, stdout);
+  return 0;
+}
+
+int version(char**) {
+  std::puts("qadrel " QADREL_VERSION);
+  return 0;
+}
+
 // Every command of the tool.
 constexpr Command kCommands[] = {
+    {"--help", 0, help},
+    {"--version", 0, version},
     {"run", 1, runWords},
     // qadrel edit [--codepage=N] [--no-mouse] [FILE]: the editor reads its own words
     {"edit", 0, qadrel::cli::editCommand},

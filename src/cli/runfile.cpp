@@ -1,5 +1,6 @@
 #include "cli/runfile.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -27,11 +28,13 @@ int runCommand(const char* operand) {
   }
   std::string text;
   bool fromStdin = std::strcmp(operand, "-") == 0;
+  errno = 0;
   std::FILE* stream = fromStdin ? stdin : std::fopen(operand, "rb");
   bool ok = stream != nullptr && readAll(stream, text);
+  int error = errno != 0 ? errno : EIO;  // why it failed, before closing can change it
   if (stream != nullptr && !fromStdin) std::fclose(stream);
   if (!ok) {
-    std::fprintf(stderr, "qadrel: cannot read %s\n", operand);
+    std::fprintf(stderr, "qadrel: cannot read %s: %s\n", operand, std::strerror(error));
     return kStatusScriptError;
   }
   return runScript(text, operand);

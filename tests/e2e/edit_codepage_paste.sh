@@ -24,7 +24,7 @@ keys C-w
 expect_status 0
 expect_file quotes.txt 'It\xe2\x80\x99s \xe2\x80\x9cquoted\xe2\x80\x9d \xe2\x80\x93 caf\xc3\xa9!\n'
 
-# Box drawing: 437 holds it (the first page tried); 850 for what only it has (Ø is in both, ı only in 850).
+# Box drawing: 437 holds it (the first page tried); the dotless ı only 850 has.
 printf '\xe2\x94\x80 box\n' >box.txt
 start_editor box.txt
 wait_row 0 "cp437"
