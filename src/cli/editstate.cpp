@@ -18,6 +18,7 @@ constexpr size_t kStateSize = 166;
 constexpr unsigned kFolderMode = 0700;
 constexpr unsigned kFileMode = 0600;
 constexpr const char* kHeader = "qadrel-state 1\n";
+constexpr size_t kSpareNameKept = 200;  // of a long file name, what a name in the state folder keeps
 
 std::string hex(uint64_t value) {
   char text[17];
@@ -62,7 +63,8 @@ std::string spareFolder() {
 // A name in the state folder for what belongs to target: its hash, its name, then tail.
 std::string spareName(const std::string& target, const std::string& lead, const std::string& tail) {
   std::string folder = spareFolder();
-  return folder.empty() ? "" : folder + "/" + lead + hex(textHash(target)) + "-" + nameOf(target) + tail;
+  std::string name = nameOf(target).substr(0, kSpareNameKept);
+  return folder.empty() ? "" : folder + "/" + lead + hex(textHash(target)) + "-" + name + tail;
 }
 
 }  // namespace

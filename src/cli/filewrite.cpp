@@ -142,10 +142,6 @@ bool writeInPlace(const std::string& path, std::string_view bytes, const std::st
     return false;
   }
   bool ok = writeFully(fd, bytes, 0) && ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
-  // Writing clears the setuid and setgid bits; they are put back.
-  ok = ok && fchmod(fd, before.st_mode & kPermissionBits) == 0 && fsync(fd) == 0;
-  struct stat after;
-  if (ok && fstat(fd, &after) == 0) stamp = stampOf(after);
   if (!ok) {
     error = reason();
     int old = open(backup.c_str(), O_RDONLY | O_CLOEXEC);
@@ -156,6 +152,17 @@ bool writeInPlace(const std::string& path, std::string_view bytes, const std::st
       backup.clear();
     }
   }
+  // Writing clears the setuid and setgid bits; they are put back.
+  if (fchmod(fd, before.st_mode & kPermissionBits) != 0 && ok) {
+    ok = false;
+    error = reason();
+  }
+  if (ok && fsync(fd) != 0) {
+    ok = false;
+    error = reason();
+  }
+  struct stat after;
+  if (ok && fstat(fd, &after) == 0) stamp = stampOf(after);
   if (close(fd) != 0 && ok) {
     ok = false;
     error = reason();

@@ -155,7 +155,8 @@ TEST(FileReplace, AFileThatIsNotWritableIsLeftAlone) {
 }
 
 // Under a file-size limit of 1,024 bytes a longer text cannot be written:
-// the file keeps its bytes whether it is replaced or written in place.
+// the file keeps its bytes and its mode whether it is replaced or written in
+// place.
 TEST(FileReplace, AFailedWriteLeavesTheFileAsItWas) {
   for (bool linked : {false, true}) {
     TempFolder dir;
@@ -164,6 +165,7 @@ TEST(FileReplace, AFailedWriteLeavesTheFileAsItWas) {
                             std::string file = dir / "big", error;
                             std::string old(1000, 'o');
                             writeBytes(file, old);
+                            chmod(file.c_str(), 06755);
                             if (linked) link(file.c_str(), (dir / "big link").c_str());
                             signal(SIGXFSZ, SIG_IGN);
                             struct rlimit limit = {1024, 1024};
@@ -173,6 +175,8 @@ TEST(FileReplace, AFailedWriteLeavesTheFileAsItWas) {
                                 replaceFile(file, std::string(3000, 'n'), kNewMode, "", stamp, error);
                             std::string problems = written ? "written; " : "";
                             if (error != "File too large") problems += "error: " + error + "; ";
+                            if (modeOf(file) != 06755)
+                              problems += "mode " + std::to_string(modeOf(file)) + "; ";
                             return problems + holds(file, old) + leftovers(dir);
                           }),
               "")
