@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Reopening a file puts back the cursor, the bookmarks and the block of the
 # last session, kept in $XDG_STATE_HOME/qadrel, but only while the text is
-# the one they belong to.
+# the one they belong to; a FIFO in place of the state is not waited on.
 source "$(dirname "$0")/harness.bash" "$@"
 
 printf 'line one\nline two\nline three\nline four\n' >again.txt
@@ -31,5 +31,18 @@ start_editor again.txt
 wait_position 1 1
 keys M-j
 wait_row 0 "No bookmarks are set"
+keys Escape
+expect_status 0
+
+# A FIFO in place of the state file is not waited on: the editor starts.
+start_editor again.txt
+wait_position 1 1
+keys Escape
+expect_status 0
+state=$(ls "$XDG_STATE_HOME"/qadrel/*.state)
+rm "$state"
+mkfifo "$state"
+start_editor again.txt
+wait_position 1 1
 keys Escape
 expect_status 0
