@@ -45,13 +45,6 @@ void moveWindowTop(Session& s) {
   op("qdHome", {text(s)});
 }
 
-bool blockMarked(const Session& s) { return boolOf(op("qdIsBlock", {text(s)})); }
-
-void dropBlock(Session& s) {
-  op("qdBlockOff", {text(s)});
-  s.block = BlockKind::kNone;
-}
-
 // Shift with a motion key starts a block at the cursor (or goes on with the
 // one marked); a motion without Shift ends a block marked with Shift.
 void prepareBlock(Session& s, bool shift) {
@@ -61,14 +54,14 @@ void prepareBlock(Session& s, bool shift) {
       s.block = BlockKind::kShift;
     }
   } else if (s.block == BlockKind::kShift) {
-    dropBlock(s);
+    unmarkText(s);
   }
 }
 
 // ---- typing and deleting -------------------------------------------------
 
 void typeKey(Session& s, int key) {
-  if (s.block == BlockKind::kLine) dropBlock(s);
+  if (s.block == BlockKind::kLine) unmarkText(s);
   int result = intOf(op("qdApplyKey", {text(s), num(key)}));
   if (result == -1) {
     s.message = "The text would have more lines than a memo holds";
@@ -131,17 +124,23 @@ void cutBlock(Session& s) {
   s.message = "Cut " + std::to_string(s.clipboard.size()) + " bytes";
 }
 
+// Inserts bytes at the cursor in one piece (a replacing block goes first);
+// false, with a message, when only part of them fit.
+bool insertAtCursor(Session& s, const std::string& bytes) {
+  size_t n = static_cast<size_t>(intOf(op("qdInsertText", {text(s), str(bytes)})));
+  if (!blockMarked(s)) s.block = BlockKind::kNone;
+  if (n == bytes.size()) return true;
+  s.message =
+      "Only " + std::to_string(n) + " of " + std::to_string(bytes.size()) + " bytes fit into the memo";
+  return false;
+}
+
 void paste(Session& s) {
   if (s.clipboard.empty()) {
     s.message = "Nothing to paste: copy a block first";
     return;
   }
-  size_t n = static_cast<size_t>(intOf(op("qdInsertText", {text(s), str(s.clipboard)})));
-  if (n < s.clipboard.size()) {
-    s.message = "Only " + std::to_string(n) + " of " + std::to_string(s.clipboard.size()) +
-                " bytes fit into the memo";
-  }
-  if (!blockMarked(s)) s.block = BlockKind::kNone;
+  insertAtCursor(s, s.clipboard);
 }
 
 // Text pasted into the terminal goes in as one insertion, its line ends made CR LF.
@@ -151,13 +150,8 @@ void pasteFromTerminal(Session& s) {
   bool mixed;
   std::string pasted = memoForm(pastedText(missing), ends, mixed);
   if (pasted.empty()) return;
-  if (s.block == BlockKind::kLine) dropBlock(s);
-  size_t n = static_cast<size_t>(intOf(op("qdInsertText", {text(s), str(pasted)})));
-  if (!blockMarked(s)) s.block = BlockKind::kNone;
-  if (n < pasted.size()) {
-    s.message = "Only " + std::to_string(n) + " of " + std::to_string(pasted.size()) +
-                " pasted bytes fit into the memo";
-  } else if (missing > 0) {
+  if (s.block == BlockKind::kLine) unmarkText(s);
+  if (insertAtCursor(s, pasted) && missing > 0) {
     s.message = "Pasted: " + std::to_string(missing) + " characters not in code page " +
                 codePageName(s.page) + " became '?'";
   }
@@ -165,7 +159,7 @@ void pasteFromTerminal(Session& s) {
 
 void toggleLineBlock(Session& s) {
   if (s.block == BlockKind::kLine) {
-    dropBlock(s);
+    unmarkText(s);
     return;
   }
   if (blockMarked(s)) op("qdBlockOff", {text(s)});
@@ -173,7 +167,7 @@ void toggleLineBlock(Session& s) {
   s.block = BlockKind::kLine;
 }
 
-void unmark(Session& s) { dropBlock(s); }
+void unmark(Session& s) { unmarkText(s); }
 
 // ---- the rest ------------------------------------------------------------
 

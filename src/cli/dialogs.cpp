@@ -73,12 +73,15 @@ void modalLoop(Session& s, std::string_view message, const std::function<bool(in
   s.message.clear();
 }
 
-Box openBox(Session& s, int height, int width, std::string_view title,
-            const std::vector<std::string>& lines) {
+Box openBox(Session& s, int height, int width, std::string_view title, const std::vector<std::string>& lines,
+            int avoidRow) {
   Rect area = textArea();
   height = std::min(height, area.height());
   width = std::min(width, area.width());
   int top = area.top + (area.height() - height) / 2;
+  if (avoidRow >= top && avoidRow < top + height) {
+    top = avoidRow + 1 + height <= area.bottom + 1 ? avoidRow + 1 : std::max(area.top, avoidRow - height);
+  }
   int left = area.left + (area.width() - width) / 2;
   Box box;
   box.rect = {top, left, top + height - 1, left + width - 1};
@@ -138,9 +141,11 @@ bool fieldKey(Session& s, int field, int key) {
   }
 }
 
-int ask(Session& s, std::string_view question, std::string_view hint, std::string_view choices) {
+int ask(Session& s, std::string_view question, std::string_view hint, std::string_view choices,
+        int avoidRow) {
   int width = static_cast<int>(std::max(question.size(), hint.size())) + kAskMargin;
-  Box box = openBox(s, kAskHeight, width, "qadrel", {" " + std::string(question), " " + std::string(hint)});
+  Box box = openBox(s, kAskHeight, width, "qadrel", {" " + std::string(question), " " + std::string(hint)},
+                    avoidRow);
   focusOn(s, box.handle, kCursorHidden);
   int answer = 0;
   std::string kept = s.message;
@@ -295,10 +300,7 @@ void bookmarkList(Session& s) {
   });
   closeDialog(s, {list, box.handle});
   if (jump < 0) return;
-  if (s.block == BlockKind::kShift) {
-    op("qdBlockOff", {num(s.main)});
-    s.block = BlockKind::kNone;
-  }
+  if (s.block == BlockKind::kShift) unmarkText(s);
   if (boolOf(op("qdGotoBookmark", {num(s.main), num(jump)})))
     s.message = "Bookmark " + std::to_string(jump + 1);
 }

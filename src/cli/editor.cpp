@@ -171,6 +171,13 @@ void keepState(const Session& s) {
   saveEditState(s.doc.target, textHash(text), memoState(s.main));
 }
 
+bool blockMarked(const Session& s) { return boolOf(op("qdIsBlock", {num(s.main)})); }
+
+void unmarkText(Session& s) {
+  op("qdBlockOff", {num(s.main)});
+  s.block = BlockKind::kNone;
+}
+
 int textCursorShape(const Session& s) {
   return boolOf(op("qdSetInsert", {num(s.main)})) ? kCursorInsert : kCursorOverwrite;
 }

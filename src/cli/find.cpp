@@ -29,8 +29,6 @@ constexpr int kBlockPlain = 0;    // a block type that typing does not replace; 
 
 std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 
-bool blockMarked(const Session& s) { return boolOf(op("qdIsBlock", {num(s.main)})); }
-
 bool searchesBlock(const Session& s) { return s.search.inBlock && blockMarked(s); }
 
 // The block's bytes, [start, end), as the library reckons its extent.
@@ -87,9 +85,7 @@ void markMatch(Session& s) {
 // Outside the block, a marked block would be replaced by the first text that
 // goes in: it is unmarked first.
 void unmarkUnlessSearched(Session& s) {
-  if (s.search.inBlock || !blockMarked(s)) return;
-  op("qdBlockOff", {num(s.main)});
-  s.block = BlockKind::kNone;
+  if (!s.search.inBlock && blockMarked(s)) unmarkText(s);
 }
 
 // Replaces the match at the cursor: the new text goes in before it, then the
@@ -127,10 +123,7 @@ bool findMatch(Session& s, bool skipCurrent, bool wrap) {
   op("qdDispBegin", {h});
   orderBlockEnds(s);
   BlockKind kind = s.block;
-  if (!s.search.inBlock && blockMarked(s) && s.block == BlockKind::kShift) {
-    op("qdBlockOff", {h});
-    s.block = BlockKind::kNone;
-  }
+  if (!s.search.inBlock && blockMarked(s) && s.block == BlockKind::kShift) unmarkText(s);
   if (skipCurrent && s.search.forward) op("qdRight", {h});
   bool found = findFrom(s);
   if (!found && wrap && !searchesBlock(s)) {
@@ -267,7 +260,9 @@ void replaceAsking(Session& s) {
   bool all = false;
   unmarkUnlessSearched(s);
   for (bool skip = false; findMatch(s, skip, false);) {
-    int answer = all ? 'Y' : ask(s, "Replace this match?", "Y yes   N no   A all the rest   Q quit", "YNAQ");
+    int row = memoWindow(s.main).top + intOf(op("qdWinRow", {num(s.main)}));  // the match's, left in view
+    int answer =
+        all ? 'Y' : ask(s, "Replace this match?", "Y yes   N no   A all the rest   Q quit", "YNAQ", row);
     if (answer == 'Q' || answer == kInkeyEsc) break;
     all = all || answer == 'A';
     if (answer == 'N') {
@@ -280,10 +275,7 @@ void replaceAsking(Session& s) {
     skip = false;
   }
   if (!blockMarked(s)) s.block = BlockKind::kNone;
-  if (s.block == BlockKind::kShift && !s.search.inBlock) {
-    op("qdBlockOff", {num(s.main)});
-    s.block = BlockKind::kNone;
-  }
+  if (s.block == BlockKind::kShift && !s.search.inBlock) unmarkText(s);
   if (s.message.starts_with("Not found")) s.message.clear();
   reportReplaced(s, count);
 }

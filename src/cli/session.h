@@ -103,6 +103,11 @@ struct Session {
   bool quit = false;
 };
 
+// Whether a block is marked in the text.
+bool blockMarked(const Session& s);
+// Unmarks the text's block.
+void unmarkText(Session& s);
+
 // The screen area under the status bar.
 Rect textArea();
 // Redraws everything: desk, text, dialogs, status bar; leaves the cursor on the focus.
@@ -142,7 +147,10 @@ struct Box {
 };
 // Opens a box of height rows and width columns in the middle of the screen,
 // with title in its frame and lines inside it.
-Box openBox(Session& s, int height, int width, std::string_view title, const std::vector<std::string>& lines);
+// With avoidRow (a screen row) the box goes below or above that row when the
+// middle would cover it.
+Box openBox(Session& s, int height, int width, std::string_view title, const std::vector<std::string>& lines,
+            int avoidRow = -1);
 // Closes the memos of a dialog (the box and the memos on it) and repaints.
 void closeDialog(Session& s, const std::vector<int>& memos);
 // One-line memo for typing a text in, on row at columns left..right.
@@ -156,7 +164,9 @@ bool fieldKey(Session& s, int field, int key);
 void modalLoop(Session& s, std::string_view message, const std::function<bool(int key)>& onKey);
 
 // Asks question in a box; returns the upper-case letter of choices pressed, or 27 for Esc.
-int ask(Session& s, std::string_view question, std::string_view hint, std::string_view choices);
+// With avoidRow, the box leaves that screen row uncovered where it can.
+int ask(Session& s, std::string_view question, std::string_view hint, std::string_view choices,
+        int avoidRow = -1);
 // Asks for a line of text in a box; false when Esc cancelled it.
 bool askLine(Session& s, std::string_view title, std::string& value);
 

@@ -81,3 +81,18 @@ wait_row 1 "0ne two 1 tw0 1"
 keys C-w
 expect_status 0
 expect_file words.txt '0ne two 1 tw0 1\nsec0nd line\n'
+
+# The question leaves the match in view: here on the middle row, where the box would go.
+printf '\n\n\n\n\n\n\n\n\n\nsay target here\n' >middle.txt
+start_editor middle.txt
+wait_position 1 1
+keys M-f
+wait_for "Find and replace"
+type_text "target"
+keys M-a
+wait_for "Replace this match?"
+row 11 | grep -qx 'say target here' || fail "the question covers the match"
+keys q
+wait_row 0 'Replaced "target": 0 times'
+keys Escape
+expect_status 0
