@@ -181,15 +181,11 @@ std::string shortestDecimal(double number) {
   return std::string(out, result.ptr);
 }
 
-bool hasFloatCharconv() { return true; }
-
 #else
 
 bool readDecimal(std::string_view text, double& number) { return readDecimalPortable(text, number); }
 
 std::string shortestDecimal(double number) { return shortestDecimalPortable(number); }
-
-bool hasFloatCharconv() { return false; }
 
 #endif
 

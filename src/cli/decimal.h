@@ -29,8 +29,4 @@ std::string shortestDecimal(double number);
 bool readDecimalPortable(std::string_view text, double& number);
 std::string shortestDecimalPortable(double number);
 
-// Whether <charconv> converts doubles here (readDecimal and shortestDecimal
-// use it); otherwise they are the portable forms.
-bool hasFloatCharconv();
-
 }  // namespace qadrel::cli
