@@ -101,6 +101,13 @@ const std::vector<SearchPattern>& searchSet();
 constexpr const char* kSearchWays[] = {"text_case", "text_any", "block_case", "block_any"};
 const std::vector<Operation>& searchOperations();
 
+// The operations timed with the memo's history on and off in the same
+// iterations: samples under VARIANT/history_KEY and VARIANT/history_KEY#off.
+constexpr const char* kHistoryPrefix = "history_";
+constexpr const char* kHistoryOff = "#off";
+constexpr const char* kHistoryMeasured[] = {"type_middle", "backspace_middle", "delete_block"};
+bool historyMeasured(const std::string& key);
+
 // Buffers that the floors work on, made from one variant.
 struct FloorWork {
   const Variant& v;
@@ -128,15 +135,18 @@ constexpr const char* kPairedFloor = "#floor";
 double medianOf(const std::string& name);
 
 // Peak resident memory of many memos alive at once, measured in a child
-// process; ok is false when the measurement could not be made.
+// process; ok is false when the measurement could not be made. With full
+// histories each memo's history is first filled to its default limit.
+constexpr double kDefaultHistoryBytes = 65536;
 struct MemoryResult {
   bool ok = false;
   int memos = 0;
-  int maxLines = 0;         // the line limit of each
-  double payloadBytes = 0;  // their buffers and line tables
-  double growthBytes = 0;   // peak resident memory less that before the first create
+  int maxLines = 0;            // the line limit of each
+  bool fullHistories = false;  // each memo's history filled to its default limit first
+  double payloadBytes = 0;     // their buffers and line tables, and the histories' limits
+  double growthBytes = 0;      // peak resident memory less that before the first create
 };
-MemoryResult measureMemory(const std::string& text, int memos, int maxLines);
+MemoryResult measureMemory(const std::string& text, int memos, int maxLines, bool fullHistories);
 
 // Prints the medians, their ratios to the floors and the goals.
 void printReport(const std::vector<Variant>& variants, const std::vector<MemoryResult>& memory);

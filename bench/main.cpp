@@ -76,6 +76,40 @@ void runOperation(benchmark::State& state, const bench::Operation& op, const ben
   if (!fault.empty()) state.SkipWithError(fault.c_str());
 }
 
+// The same operation on two memos of the same text, one with its history on
+// (the default) and one with it off, timed in turn in each iteration; the
+// times with it off go under NAME#off.
+void runHistoryPair(benchmark::State& state, const bench::Operation& op, const bench::Variant& v,
+                    const std::string& name) {
+  bench::BenchMemo on = bench::openMemo(v);
+  bench::BenchMemo off = bench::openMemo(v);
+  qadrel::call("qdSetUndo", {off.h, qadrel::Value::numeric(0)});
+  bench::BenchMemo* memos[] = {&on, &off};
+  std::vector<double>* samples[] = {&bench::samplesOf(name), &bench::samplesOf(name + bench::kHistoryOff)};
+  for (bench::BenchMemo* m : memos) op.setup(*m);
+  for (auto _ : state) {
+    double onTime = 0;
+    for (int i = 0; i < 2; ++i) {
+      bench::BenchMemo& m = *memos[i];
+      if (op.pre != nullptr) op.pre(m);
+      Clock::time_point start = Clock::now();
+      op.timed(m);
+      Clock::time_point end = Clock::now();
+      if (op.post != nullptr) op.post(m);
+      samples[i]->push_back(seconds(start, end));
+      if (i == 0) onTime = seconds(start, end);
+    }
+    state.SetIterationTime(onTime);
+  }
+  const std::string fault =
+      qadrel::call("qdGetText", {on.h}).text == v.text && qadrel::call("qdGetText", {off.h}).text == v.text
+          ? ""
+          : "the text changed";
+  bench::closeMemo(off);
+  bench::closeMemo(on);
+  if (!fault.empty()) state.SkipWithError(fault.c_str());
+}
+
 void runFloor(benchmark::State& state, const bench::Floor& floor, const bench::Variant& v,
               const std::string& name) {
   bench::FloorWork work = bench::makeFloorWork(v);
@@ -93,6 +127,15 @@ void registerAll(const std::vector<bench::Variant>& variants, double minTime) {
       std::string name = v.name + "/floor_" + floor.key;
       benchmark::RegisterBenchmark(
           name.c_str(), [&floor, &v, name](benchmark::State& state) { runFloor(state, floor, v, name); })
+          ->UseManualTime()
+          ->MinTime(minTime)
+          ->Unit(benchmark::kMicrosecond);
+    }
+    for (const bench::Operation& op : bench::operations()) {
+      if (!bench::historyMeasured(op.key)) continue;
+      std::string name = v.name + "/" + bench::kHistoryPrefix + op.key;
+      benchmark::RegisterBenchmark(
+          name.c_str(), [&op, &v, name](benchmark::State& state) { runHistoryPair(state, op, v, name); })
           ->UseManualTime()
           ->MinTime(minTime)
           ->Unit(benchmark::kMicrosecond);
@@ -144,8 +187,9 @@ int main(int argc, char** argv) {
   variants.push_back(bench::makeVariant("wrapped", std::move(corpus.wrapped)));
   variants.push_back(bench::makeVariant("hard", std::move(corpus.hard)));
   const std::vector<bench::MemoryResult> memory = {
-      bench::measureMemory(variants[0].text, kMemoryMemos, bench::kMaxLines),
-      bench::measureMemory(variants[0].text, kMemoryMemos, bench::kLineLimitSmall)};
+      bench::measureMemory(variants[0].text, kMemoryMemos, bench::kMaxLines, false),
+      bench::measureMemory(variants[0].text, kMemoryMemos, bench::kLineLimitSmall, false),
+      bench::measureMemory(variants[0].text, kMemoryMemos, bench::kMaxLines, true)};
   qadrel::setScreenSize(bench::kScreenRows, bench::kScreenCols);
 
   benchmark::Initialize(&argc, argv);
@@ -159,5 +203,7 @@ int main(int argc, char** argv) {
   bench::printReport(variants, memory);
   if (reporter.failures > 0)
     std::printf("\n%d benchmarks did not leave their memo as they found it\n", reporter.failures);
-  return reporter.failures > 0 || !memory[0].ok || !memory[1].ok ? 1 : 0;
+  bool measured = true;
+  for (const bench::MemoryResult& m : memory) measured = measured && m.ok;
+  return reporter.failures > 0 || !measured ? 1 : 0;
 }

@@ -34,6 +34,20 @@ long statusKiB(const char* field) {
   return -1;
 }
 
+constexpr int kFillSteps = 120;   // steps that fill a default history (each about 1,240 bytes)
+constexpr int kFillBytes = 1000;  // bytes each step deletes or inserts again
+
+// Fills the memo's history with steps of its own text: kFillBytes deleted at
+// the start and put back, again and again; the text ends as it began.
+void fillHistory(const qadrel::Value& h, const std::string& text) {
+  const qadrel::Value start = qadrel::Value::character(text.substr(0, kFillBytes));
+  for (int i = 0; i < kFillSteps / 2; ++i) {
+    qadrel::call("qdGoTop", {h});
+    qadrel::call("qdDelete", {h, qadrel::Value::numeric(kFillBytes)});
+    qadrel::call("qdInsertText", {h, start});
+  }
+}
+
 void resetPeak() {
   std::ofstream clear("/proc/self/clear_refs");
   clear << kResetPeak;
@@ -41,7 +55,7 @@ void resetPeak() {
 
 // In the child: creates the memos, keeps them all alive, and returns the
 // growth of the peak resident size, in bytes.
-double growthOfManyMemos(const std::string& text, int memos, int maxLines) {
+double growthOfManyMemos(const std::string& text, int memos, int maxLines, bool fullHistories) {
   resetPeak();
   long before = statusKiB("VmRSS");
   std::vector<qadrel::Value> handles;
@@ -51,6 +65,7 @@ double growthOfManyMemos(const std::string& text, int memos, int maxLines) {
         {qadrel::Value::numeric(kTop), qadrel::Value::numeric(kLeft), qadrel::Value::numeric(kBottom),
          qadrel::Value::numeric(kRight), qadrel::Value::character(text), qadrel::Value::numeric(kBuffSize),
          qadrel::Value::numeric(maxLines)}));
+    if (fullHistories) fillHistory(handles.back(), text);
   }
   long peak = statusKiB("VmHWM");
   for (const qadrel::Value& h : handles) qadrel::call("qdDestroy", {h});
@@ -60,18 +75,21 @@ double growthOfManyMemos(const std::string& text, int memos, int maxLines) {
 
 }  // namespace
 
-MemoryResult measureMemory(const std::string& text, int memos, int maxLines) {
+MemoryResult measureMemory(const std::string& text, int memos, int maxLines, bool fullHistories) {
   MemoryResult result;
   result.memos = memos;
   result.maxLines = maxLines;
-  result.payloadBytes = static_cast<double>(memos) * (kBuffSize + (maxLines + 2.0) * sizeof(uint16_t));
+  result.fullHistories = fullHistories;
+  const double history = fullHistories ? kDefaultHistoryBytes : 0;
+  result.payloadBytes =
+      static_cast<double>(memos) * (kBuffSize + (maxLines + 2.0) * sizeof(uint16_t) + history);
   int channel[2];
   if (pipe(channel) != 0) return result;
   std::fflush(stdout);
   pid_t child = fork();
   if (child == 0) {
     close(channel[0]);
-    double growth = growthOfManyMemos(text, memos, maxLines);
+    double growth = growthOfManyMemos(text, memos, maxLines, fullHistories);
     ssize_t written = write(channel[1], &growth, sizeof growth);
     _exit(written == sizeof growth ? 0 : 1);
   }

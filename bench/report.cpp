@@ -63,6 +63,17 @@ std::function<double(const Variant&)> typingOverBound(const char* op, const char
   };
 }
 
+// The operation's median with the memo's history on (the default) over its
+// median with the history off, timed in the same iterations.
+double historyRatio(const Variant& v, const std::string& op) {
+  const std::string name = v.name + "/" + kHistoryPrefix + op;
+  return medianOf(name) / medianOf(name + kHistoryOff);
+}
+
+std::function<double(const Variant&)> costOfHistory(const char* op) {
+  return [op](const Variant& v) { return historyRatio(v, op); };
+}
+
 const std::vector<Goal>& goals() {
   static const std::vector<Goal> table = {
       {"78 x 23: typing <= 5 x memmove_middle + 1.5 x grid", 1,
@@ -80,6 +91,9 @@ const std::vector<Goal>& goals() {
       {"qdCreate (and qdDestroy) <= 25 x memcpy_text", 25, ratioOf("create_destroy")},
       {"78 x 23: full redraw <= 1.5 x grid_window", 1.5, ratioOf("redraw")},
       {"200 x 60: full redraw <= 1.5 x grid_window_wide", 1.5, ratioOf("redraw_wide")},
+      {"typing, history on <= 1.1 x history off", 1.1, costOfHistory("type_middle")},
+      {"backspace, history on <= 1.1 x history off", 1.1, costOfHistory("backspace_middle")},
+      {"30,000-byte block deletion, history <= 1.1 x off", 1.1, costOfHistory("delete_block")},
   };
   return table;
 }
@@ -112,6 +126,22 @@ void printOperations(const std::vector<Variant>& variants) {
   }
 }
 
+// The operations timed with the memo's history on and off.
+void printHistory(const std::vector<Variant>& variants) {
+  std::printf("\n%-48s", "history (median us: on, off, ratio)");
+  for (const Variant& v : variants) std::printf(" %20s", v.name.c_str());
+  std::printf("\n");
+  for (const char* key : kHistoryMeasured) {
+    std::printf("%-48s", key);
+    for (const Variant& v : variants) {
+      const std::string name = v.name + "/" + kHistoryPrefix + key;
+      std::printf(" %6.2f %6.2f %6.3f", medianOf(name) * kMicro, medianOf(name + kHistoryOff) * kMicro,
+                  historyRatio(v, key));
+    }
+    std::printf("\n");
+  }
+}
+
 // The search set: each pattern's ratio to memchr over the same bytes, in
 // the four ways, for each variant.
 void printSearchSet(const std::vector<Variant>& variants) {
@@ -131,6 +161,20 @@ void printSearchSet(const std::vector<Variant>& variants) {
   }
 }
 
+void printMemory(const MemoryResult& m) {
+  if (!m.ok) {
+    std::printf("memory, line limit %d: the measurement failed\n", m.maxLines);
+    return;
+  }
+  double share = m.growthBytes / m.payloadBytes;
+  std::printf(
+      "memory: %d memos of %d bytes, line limit %d%s: peak resident memory grew by %.2f MB,\n"
+      "        %.4f x their buffers and line tables%s (%.2f MB; goal <= %.2f x): %s\n",
+      m.memos, kBuffSize, m.maxLines, m.fullHistories ? ", each history full" : "", m.growthBytes / kMega,
+      share, m.fullHistories ? " and history limits" : "", m.payloadBytes / kMega, kMemoryGoal,
+      share <= kMemoryGoal ? "met" : "MISSED");
+}
+
 void printGoals(const std::vector<Variant>& variants, const std::vector<MemoryResult>& memory) {
   std::printf("\n%-52s", "goal (ratio of medians; typing: of its bound)");
   for (const Variant& v : variants) std::printf(" %9s %6s", v.name.c_str(), "");
@@ -143,23 +187,19 @@ void printGoals(const std::vector<Variant>& variants, const std::vector<MemoryRe
     }
     std::printf("\n");
   }
-  for (const MemoryResult& m : memory) {
-    if (!m.ok) {
-      std::printf("memory, line limit %d: the measurement failed\n", m.maxLines);
-      continue;
-    }
-    double share = m.growthBytes / m.payloadBytes;
-    std::printf(
-        "memory: %d memos of %d bytes, line limit %d: peak resident memory grew by %.2f MB,\n"
-        "        %.4f x their buffers and line tables (%.2f MB; goal <= %.2f x): %s\n",
-        m.memos, kBuffSize, m.maxLines, m.growthBytes / kMega, share, m.payloadBytes / kMega, kMemoryGoal,
-        share <= kMemoryGoal ? "met" : "MISSED");
-  }
+  for (const MemoryResult& m : memory) printMemory(m);
 }
 
 }  // namespace
 
 std::vector<double>& samplesOf(const std::string& name) { return samples()[name]; }
+
+bool historyMeasured(const std::string& key) {
+  for (const char* measured : kHistoryMeasured) {
+    if (key == measured) return true;
+  }
+  return false;
+}
 
 double medianOf(const std::string& name) {
   auto found = samples().find(name);
@@ -172,6 +212,7 @@ double medianOf(const std::string& name) {
 
 void printReport(const std::vector<Variant>& variants, const std::vector<MemoryResult>& memory) {
   printOperations(variants);
+  printHistory(variants);
   printSearchSet(variants);
   printGoals(variants, memory);
 }

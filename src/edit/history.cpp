@@ -17,6 +17,7 @@
 namespace {
 
 constexpr uint32_t kFirstWorkArea = 1024;  // bytes of a new history's work area
+constexpr uint32_t kHandOver = 4096;       // a tail this large gives its work area to the list
 constexpr int kLocalPieces = 16;           // piece offsets kept on the stack when replaying
 
 // Cursor, anchors, bookmarks and scroll position on one side of a step.
@@ -35,6 +36,7 @@ struct Step {
   Step* prev;       // older step, or null
   Step* next;       // newer step, or null
   uint32_t bytes;   // the whole record, this head included: its cost against the limit
+  uint32_t cap;     // bytes of the block that holds it
   uint32_t id;      // serial number
   uint32_t pieces;  // pieces that follow
   Marks before;     // as the step found them
@@ -58,6 +60,7 @@ struct History {
   Step* newest;          // newest step of the list
   Step* done;            // newest step of the list not undone; null when none
   uint8_t* work;         // work area: the step being recorded, or the tail
+  Step* spare;           // a large dropped step's block, kept to serve as the next large work area
   uint32_t workCap;      // bytes the work area holds
   uint32_t workLen;      // bytes of it in use
   bool tail;             // the work area holds the newest done step, outside the list
@@ -117,15 +120,36 @@ uint32_t pieceBytes(const PieceHead& p) { return sizeof(PieceHead) + p.removed +
 
 uint32_t usedBytes(const History& h) { return h.frozen + (h.tail ? h.workLen : 0); }
 
+// A block for a work area of at least cap bytes: the spare when it is large
+// enough, else a new one; cap comes back as the block's size.
+uint8_t* workBlock(History& h, uint32_t& cap) {
+  if (h.spare == nullptr || h.spare->cap < cap) return static_cast<uint8_t*>(hostAlloc(cap));
+  uint8_t* block = reinterpret_cast<uint8_t*>(h.spare);
+  cap = h.spare->cap;
+  h.spare = nullptr;
+  return block;
+}
+
 // Makes room for count more bytes in the work area, which grows by doubling.
 void workRoom(History& h, uint32_t count) {
   if (h.workLen + count <= h.workCap) return;
   uint32_t cap = std::max(h.workCap * 2, h.workLen + count);
-  uint8_t* grown = static_cast<uint8_t*>(hostAlloc(cap));
+  uint8_t* grown = workBlock(h, cap);
   std::memcpy(grown, h.work, h.workLen);
   hostFree(h.work);
   h.work = grown;
   h.workCap = cap;
+}
+
+// A dropped step's block: kept as the spare when it is large (so that a
+// history full of large steps allocates nothing as it goes on), else freed.
+void retire(History& h, Step* s) {
+  if (s->cap < kHandOver || (h.spare != nullptr && h.spare->cap >= s->cap)) {
+    hostFree(s);
+    return;
+  }
+  hostFree(h.spare);
+  h.spare = s;
 }
 
 void unlink(History& h, Step* s) {
@@ -133,14 +157,26 @@ void unlink(History& h, Step* s) {
   (s->next ? s->next->prev : h.newest) = s->prev;
   if (h.done == s) h.done = s->prev;
   h.frozen -= s->bytes;
-  hostFree(s);
+  retire(h, s);
 }
 
-// Moves the tail from the work area into a block of its own at the end of the list.
+// Moves the tail from the work area into a block of its own at the end of
+// the list. A large tail that fills most of the work area takes the area
+// itself, and a new one is made, so that a large step is not copied again.
 void freezeTail(History& h) {
   if (!h.tail) return;
-  Step* s = static_cast<Step*>(hostAlloc(h.workLen));
-  std::memcpy(s, h.work, h.workLen);
+  Step* s = nullptr;
+  if (h.workLen >= kHandOver && h.workLen >= h.workCap - h.workCap / 4) {
+    s = workStep(h);
+    s->cap = h.workCap;
+    uint32_t cap = kFirstWorkArea;
+    h.work = workBlock(h, cap);
+    h.workCap = cap;
+  } else {
+    s = static_cast<Step*>(hostAlloc(h.workLen));
+    std::memcpy(s, h.work, h.workLen);
+    s->cap = h.workLen;
+  }
   s->prev = h.newest;
   s->next = nullptr;
   (h.newest ? h.newest->next : h.oldest) = s;
@@ -393,6 +429,7 @@ History* historyNew() {
 void historyFree(History* history) {
   if (history == nullptr) return;
   dropAll(*history);
+  hostFree(history->spare);
   hostFree(history->work);
   hostFree(history);
 }
@@ -483,6 +520,10 @@ void historySetLimit(Memo& memo, uint32_t limit) {
   if (h == nullptr) return;
   h->limit = limit;
   fitLimit(*h);
+  if (limit == 0) {
+    hostFree(h->spare);
+    h->spare = nullptr;
+  }
 }
 
 uint32_t historyBytes(const Memo& memo) { return memo.pHistory ? usedBytes(*memo.pHistory) : 0; }
