@@ -192,6 +192,15 @@ async function compareScreens(page, native, what) {
   }
   check([cursor.row, cursor.col, cursor.shape].join(' ') === native.cursor.join(' '), `${what}: the cursor`,
         `native ${native.cursor.join(' ')}, page ${cursor.row} ${cursor.col} ${cursor.shape}`);
+  const drawnCursor = await page.$$eval('#screen .cursor', (spans) => spans.map((span) => {
+    const row = [...span.parentNode.parentNode.children].indexOf(span.parentNode);
+    let col = 0;
+    for (let s = span.previousSibling; s; s = s.previousSibling) col += s.textContent.length;
+    return [row, col, span.className].join(' ');
+  }));
+  const cursorClass = `${native.cursor[0]} ${native.cursor[1]} cursor cursor-${native.cursor[2]}`;
+  check(drawnCursor.join() === (native.cursor[2] === 0 ? '' : cursorClass), `${what}: the drawn cursor`,
+        `expected ${cursorClass}, drawn ${drawnCursor.join('; ')}`);
   const drawn = await page.$$eval('#screen .row', (divs) => divs.map((d) => d.textContent));
   const glyphs = await page.evaluate(() => {
     const table = [];
@@ -250,6 +259,44 @@ async function examplesMenuRuns(page, origin) {
   const native = runNative(fs.readFileSync(path.join(root, 'examples/hello.prg'), 'utf8'));
   if (check(out === native.out, 'the examples menu and Ctrl-Enter run hello.prg', firstDifference(native.out, out))) {
     console.log('examples: the menu loads an example and Ctrl-Enter runs it');
+  }
+}
+
+// The cells' colours as drawn: the eight colours of the PC's text mode (brown
+// for dark yellow), bright, blink shown as a bright background, underline.
+async function coloursAreDrawn(page, origin) {
+  const cases = [
+    ['W+/B', 'rgb(255, 255, 255)', 'rgb(0, 0, 170)', false],
+    ['GR/N', 'rgb(170, 85, 0)', 'rgb(0, 0, 0)', false],
+    ['GR+/N', 'rgb(255, 255, 85)', 'rgb(0, 0, 0)', false],
+    ['W*/R', 'rgb(170, 170, 170)', 'rgb(255, 85, 85)', false],
+    ['U/N', 'rgb(0, 0, 0)', 'rgb(0, 0, 0)', true],
+    ['BG/RB', 'rgb(0, 170, 170)', 'rgb(170, 0, 170)', false],
+    ['G+/N', 'rgb(85, 255, 85)', 'rgb(0, 0, 0)', false],
+  ];
+  const script = cases.map(([colour], i) => `DispOutAt(0, ${i}, "x", "${colour}")`).join('\n') + '\nSetCursor(0)\n';
+  await runOnPage(page, origin, script);
+  const drawn = await page.$$eval('#screen .row:first-child span', (spans) => spans.map((span) => {
+    const style = getComputedStyle(span);
+    return [style.color, style.backgroundColor, style.textDecorationLine.includes('underline')];
+  }));
+  let ok = true;
+  cases.forEach(([colour, fg, bg, underline], i) => {
+    ok = check(JSON.stringify(drawn[i]) === JSON.stringify([fg, bg, underline]), 'the colour ' + colour + ' as drawn',
+               `expected ${[fg, bg, underline]}, drawn ${drawn[i]}`) && ok;
+  });
+  if (ok) console.log(`colours: ${cases.length} colour settings drawn as the text mode shows them`);
+}
+
+// Two runs on one page load: each starts from a fresh module, so the memo
+// the first left behind is not there for the second.
+async function eachRunIsFresh(page, origin) {
+  await runOnPage(page, origin, '? qdCreate(0, 0, 1, 9, "x", 10, 2)\n');
+  await page.click('#run');
+  await page.waitForSelector('body[data-runs="2"]');
+  const out = await page.$eval('#output', (e) => e.textContent);
+  if (check(out === '0\n', 'a second run starts from a fresh module', JSON.stringify(out))) {
+    console.log('runs: each run starts from a fresh module');
   }
 }
 
@@ -318,6 +365,8 @@ async function main() {
     await scriptsGiveTheNativeOutput(page, origin);
     await runScreenIsDrawn(page, origin);
     await examplesMenuRuns(page, origin);
+    await coloursAreDrawn(page, origin);
+    await eachRunIsFresh(page, origin);
     await liveMemoMatchesNativeCalls(page, origin);
   } finally {
     await browser.close();
