@@ -1,6 +1,7 @@
 #include "cli/runfile.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -37,6 +38,11 @@ int runCommand(const char* operand) {
     std::fprintf(stderr, "qadrel: cannot read %s: %s\n", operand, std::strerror(error));
     return kStatusScriptError;
   }
+  // A write beyond a file-size limit fails (MemoWrit gives .F.) instead of
+  // ending the run with SIGXFSZ.
+#ifdef SIGXFSZ
+  std::signal(SIGXFSZ, SIG_IGN);
+#endif
   return runScript(text, operand);
 }
 
