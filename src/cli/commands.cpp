@@ -273,7 +273,8 @@ constexpr Command kCommands[] = {
      true},
     {kInkeyCtrlDown, kNeedNone, "scroll-down", "Ctrl-Down", "scroll the text a line up", kMoving, scrollDown,
      false, true},
-    {kAltG, kNeedNone, "go-to-line", "Alt-G", "go to a line by its number", kMoving, goToLine, false, false},
+    {kAltG, kNeedNone, "go-to-line", "Alt-G", "go to a line of the file, shown mid-window", kMoving, goToLine,
+     false, false},
     {kInkeyLeftDown, kNeedNone, "click", "Mouse click", "place the cursor (Shift-click marks)", kMoving,
      click, false, false},
     {kInkeyWheelUp, kNeedNone, "wheel-up", "Mouse wheel up", "scroll the text down", kMoving, wheelUp, false,
@@ -318,12 +319,15 @@ constexpr Command kCommands[] = {
     {kAltV, kNeedNone, "paste-alt", "Alt-V", "paste at the cursor", kBlocks, paste, true, false},
 
     {kAltF, kNeedNone, "find", "Alt-F",
-     "find and replace: Tab switches fields,\nAlt-C case, Alt-D direction, Alt-B in block;\nEnter finds, "
-     "Alt-N "
-     "replaces the next match,\nAlt-R replaces them all",
+     "find and replace: Tab switches fields,\n"
+     "Alt-C case, Alt-D direction, Alt-B in block;\n"
+     "Enter finds (once round the end), and marks\n"
+     "the match; Alt-N replaces the next match and\n"
+     "stays; Alt-A asks at each; Alt-R all at once",
      kFinding, searchDialog, false, false},
-    {kKeyF3, kNeedNone, "find-again", "F3", "find again", kFinding, searchAgain, false, false},
-    {kCtrlL, kNeedNone, "find-again-ws", "Ctrl-L", "find again", kFinding, searchAgain, false, false},
+    {kKeyF3, kNeedNone, "find-again", "F3", "find the next match", kFinding, searchAgain, false, false},
+    {kCtrlL, kNeedNone, "find-again-ws", "Ctrl-L", "find the next match", kFinding, searchAgain, false,
+     false},
     {kAltM, kNeedNone, "bookmark", "Alt-M", "set a bookmark at the cursor", kFinding, setBookmark, false,
      false},
     {kAltJ, kNeedNone, "bookmarks", "Alt-J", "list the bookmarks: Enter jumps, Del frees", kFinding,
