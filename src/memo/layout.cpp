@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 
+#include "memo/lanes.h"
 #include "memo/memo.h"
 
 namespace {
@@ -16,6 +17,59 @@ constexpr uint32_t kNeverInStep = 0xFFFFFFFFu;  // sync position of a full layou
 constexpr uint32_t kNoSync = 0xFFFFFFFFu;       // syncTail found no old entry to follow
 constexpr uint32_t kKeptOld = 512;              // old entries a layout keeps as it overwrites them
 constexpr int16_t kWidestWrap = 0x7FFF;         // wrap width that no text needs more lines at
+
+// The CRs and tabs of the text, one bit per byte, 64 bytes to a mask, made
+// as a layout reaches them: a layout moves forward through the text, and
+// each line looks for its first CR or tab among bits already made.
+constexpr uint32_t kChunkBytes = 64;
+constexpr uint32_t kMostChunks = (0xFFFFu + kChunkBytes) / kChunkBytes;  // enough for any text
+struct CrTabs {
+  const uint8_t* text;
+  uint32_t len;
+  uint32_t first;  // the chunk of mask[0]
+  uint32_t made;   // masks made: chunks first to first + made - 1
+  uint64_t mask[kMostChunks];
+};
+
+void startCrTabs(CrTabs& crTabs, const uint8_t* text, uint32_t len, uint32_t from) {
+  crTabs.text = text;
+  crTabs.len = len;
+  crTabs.first = from / kChunkBytes;
+  crTabs.made = 0;
+}
+
+// The mask of chunk k (k at or after first), made when it is not yet. A CR
+// and a TAB differ only in bit 2, so one compare finds both; the bytes of a
+// last chunk that reach past the text are tested one by one.
+uint64_t crTabMask(CrTabs& crTabs, uint32_t k) {
+  while (crTabs.first + crTabs.made <= k) {
+    const uint32_t at = (crTabs.first + crTabs.made) * kChunkBytes;
+    uint64_t mask = 0;
+    if (at + kChunkBytes <= crTabs.len) {
+      const Lanes keep = spreadLanes(static_cast<uint8_t>(~(kCR ^ kTab)));
+      const Lanes tabs = spreadLanes(kTab);
+      mask = chunkMask(crTabs.text + at, [&](Lanes b) { return (Lanes)((b & keep) == tabs); });
+    } else {
+      for (uint32_t i = 0; at + i < crTabs.len; ++i) {
+        const uint8_t byte = crTabs.text[at + i];
+        if (byte == kCR || byte == kTab) mask |= uint64_t{1} << i;
+      }
+    }
+    crTabs.mask[crTabs.made++] = mask;
+  }
+  return crTabs.mask[k - crTabs.first];
+}
+
+// nextCrOrTab from the masks: the first CR or TAB from p on, below most.
+uint32_t nextCrOrTab(CrTabs& crTabs, uint32_t p, uint32_t most) {
+  while (p < most) {
+    const uint32_t k = p / kChunkBytes;
+    const uint64_t bits = crTabMask(crTabs, k) >> (p % kChunkBytes);
+    if (bits != 0) return std::min(most, p + static_cast<uint32_t>(std::countr_zero(bits)));
+    p = (k + 1) * kChunkBytes;
+  }
+  return most;
+}
 
 // Where one line ends: the next line's start, or the text end for the last line.
 struct LineBreak {
@@ -32,9 +86,11 @@ struct LineBreak {
 // Up to the first CR or TAB every byte is one column wide, so the first byte
 // that does not fit stands width bytes on unless one of them comes first;
 // only from there are columns counted byte by byte.
-LineBreak lineBreak(const uint8_t* text, uint32_t len, uint32_t s, int width, int tabWidth) {
+LineBreak lineBreak(CrTabs& crTabs, uint32_t s, int width, int tabWidth) {
+  const uint8_t* text = crTabs.text;
+  const uint32_t len = crTabs.len;
   const uint32_t reach = width > 0 ? std::min<uint32_t>(len, s + static_cast<uint32_t>(width)) : s;
-  uint32_t p = nextCrOrTab(text, s, reach);
+  uint32_t p = nextCrOrTab(crTabs, s, reach);
   int col = static_cast<int>(p - s);
   while (p < reach && p < len && text[p] != kCR) {
     col = nextColumn(col, text[p], tabWidth);
@@ -152,8 +208,10 @@ uint32_t layoutFrom(Memo& memo, const uint8_t* text, uint32_t n, uint32_t s, uin
   const int tabWidth = memo.nTabWidth;
   OldEntries old;
   old.first = n;
+  CrTabs crTabs;
+  startCrTabs(crTabs, text, len, s);
   while (n < size) {
-    const LineBreak line = lineBreak(text, len, s, width, tabWidth);
+    const LineBreak line = lineBreak(crTabs, s, width, tabWidth);
     if (line.last) {
       table[n++] = static_cast<uint16_t>(len);
       break;

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 
+#include "memo/lanes.h"
 #include "memo/memo.h"
 
 namespace {
@@ -38,71 +39,59 @@ NormStep normStep(const uint8_t* source, uint32_t length, uint32_t i) {
   }
 }
 
-// Bytes tested at once: 16, which every 64-bit processor holds in a vector
-// register; the compiler turns the operations on Lanes into its vector
-// instructions.
-typedef uint8_t Lanes __attribute__((vector_size(16)));
-constexpr uint32_t kLaneBytes = sizeof(Lanes);
-constexpr uint32_t kChunkLanes = 4;  // lanes tested together while none holds a rule byte
-constexpr uint32_t kChunk = kChunkLanes * kLaneBytes;
+constexpr uint32_t kChunk = 64;  // bytes whose rule bytes are found at once
 constexpr uint8_t kLowSeven = 0x7F;
-constexpr int kBitsPerLane = 8;
 
-// All ones in the lanes of the 16 bytes at p that are a CR, an LF or a soft CR.
-// A soft CR (141) and a CR (13) differ only in the top bit, so one compare
-// finds both.
-Lanes ruleLanes(const uint8_t* p) {
-  Lanes low;
-  Lanes cr;
-  Lanes lf;
-  std::memset(&low, kLowSeven, sizeof low);
-  std::memset(&cr, kCR, sizeof cr);
-  std::memset(&lf, kLF, sizeof lf);
-  Lanes bytes;
-  std::memcpy(&bytes, p, sizeof bytes);
-  return (Lanes)((bytes & low) == cr) | (Lanes)(bytes == lf);
+// Bit i of each mask for byte p[i] of the kChunk bytes at p.
+struct RuleMasks {
+  uint64_t cr;    // CRs
+  uint64_t lf;    // LFs
+  uint64_t soft;  // soft CRs
+};
+
+RuleMasks ruleMasks(const uint8_t* p) {
+  const Lanes cr = spreadLanes(kCR);
+  const Lanes lf = spreadLanes(kLF);
+  const Lanes soft = spreadLanes(kSoftCR);
+  return {chunkMask(p, [&](Lanes b) { return (Lanes)(b == cr); }),
+          chunkMask(p, [&](Lanes b) { return (Lanes)(b == lf); }),
+          chunkMask(p, [&](Lanes b) { return (Lanes)(b == soft); })};
 }
 
-// The index of the first lane that is all ones, or kLaneBytes.
-uint32_t firstSetLane(const Lanes& lanes) {
-  uint64_t words[2];
-  std::memcpy(words, &lanes, sizeof words);
-  if (words[0] != 0) return static_cast<uint32_t>(std::countr_zero(words[0]) / kBitsPerLane);
-  if (words[1] != 0) return 8 + static_cast<uint32_t>(std::countr_zero(words[1]) / kBitsPerLane);
-  return kLaneBytes;
-}
-
-// The first position from i, below limit, of a CR, an LF or a soft CR; limit
-// when there is none. Chunks of kChunk bytes are tested whole.
-uint32_t nextRuleByte(const uint8_t* source, uint32_t i, uint32_t limit) {
-  for (; i + kChunk <= limit; i += kChunk) {
-    const Lanes any = ruleLanes(source + i) | ruleLanes(source + i + kLaneBytes) |
-                      ruleLanes(source + i + 2 * kLaneBytes) | ruleLanes(source + i + 3 * kLaneBytes);
-    if (firstSetLane(any) < kLaneBytes) break;
-  }
-  for (; i + kLaneBytes <= limit; i += kLaneBytes) {
-    const uint32_t lane = firstSetLane(ruleLanes(source + i));
-    if (lane < kLaneBytes) return i + lane;
-  }
-  while (i < limit && source[i] != kCR && source[i] != kLF && source[i] != kSoftCR) ++i;
-  return i;
-}
+bool isRuleByte(uint8_t byte) { return byte == kCR || byte == kLF || byte == kSoftCR; }
 
 // The end of the run from i, at most limit, of bytes that produce themselves:
 // all but CR, LF and soft CR, and CR LF pairs whole (a CR with its LF before
 // limit, or an LF after a CR). A text that needs no change is one run.
+//
+// A chunk of kChunk bytes is tested whole: its CRs paired with the LF after
+// them and its LFs paired with the CR before them (the bytes either side of
+// the chunk included) produce themselves like any other byte, so only a CR,
+// LF or soft CR outside a pair ends the run.
 uint32_t plainRunEnd(const uint8_t* source, uint32_t i, uint32_t limit) {
-  for (;;) {
-    i = nextRuleByte(source, i, limit);
-    if (i == limit) return i;
+  const Lanes low = spreadLanes(kLowSeven);
+  const Lanes cr = spreadLanes(kCR);
+  const Lanes lf = spreadLanes(kLF);
+  // A soft CR (141) and a CR (13) differ only in the top bit.
+  const auto ruleByte = [&](Lanes b) { return (Lanes)((b & low) == cr) | (Lanes)(b == lf); };
+  for (; i + kChunk <= limit; i += kChunk) {
+    if (!chunkAny(source + i, ruleByte)) continue;
+    const RuleMasks m = ruleMasks(source + i);
+    const uint64_t any = m.cr | m.lf | m.soft;
+    const uint64_t lfAfter = (m.lf >> 1) | (i + kChunk < limit && source[i + kChunk] == kLF ? 1ull << 63 : 0);
+    const uint64_t crBefore = (m.cr << 1) | (i > 0 && source[i - 1] == kCR ? 1 : 0);
+    const uint64_t alone = any & ~((m.cr & lfAfter) | (m.lf & crBefore));
+    if (alone != 0) return i + static_cast<uint32_t>(std::countr_zero(alone));
+  }
+  for (; i < limit; ++i) {
+    if (!isRuleByte(source[i])) continue;
     if (source[i] == kCR && i + 1 < limit && source[i + 1] == kLF) {
-      i += 2;
-    } else if (source[i] == kLF && i > 0 && source[i - 1] == kCR) {
       ++i;
-    } else {
+    } else if (!(source[i] == kLF && i > 0 && source[i - 1] == kCR)) {
       return i;
     }
   }
+  return i;
 }
 
 }  // namespace

@@ -35,15 +35,22 @@ std::string plainNormalised(const std::string& s) {
   return out;
 }
 
+// Bytes the rules treat apart, and CR LF pairs, among runs of other bytes;
+// one source in four holds pairs only, so that it needs no change.
 std::string randomSource(std::mt19937& random) {
   static const char kSpecial[] = {'\n', '\r', static_cast<char>(kSoft)};
+  const bool pairsOnly = random() % 4 == 0;
   static const char kPlain[] = {'a',   'b', ' ', '\t', '\0', static_cast<char>(140), static_cast<char>(142),
                                 '\x0b'};
   std::string s;
-  const size_t length = random() % 300;
+  const size_t length = random() % 600;
   while (s.size() < length) {
     if (random() % 3 == 0) {
-      s += kSpecial[random() % sizeof kSpecial];
+      if (pairsOnly || random() % 2 == 0) {
+        s += "\r\n";
+      } else {
+        s += kSpecial[random() % sizeof kSpecial];
+      }
     } else {
       for (size_t n = random() % 20; n > 0; --n) s += kPlain[random() % sizeof kPlain];
     }
@@ -65,6 +72,12 @@ TEST(NormaliseRuns, LongSourcesMatchThePlainModel) {
              count);
     ASSERT_EQ(target, std::string(offset, '#') + expected.substr(0, count) + std::string(8, '#'))
         << "round " << round << ", count " << count;
+    const NormSource measured = normMeasure(bytes, static_cast<uint32_t>(source.size()));
+    ASSERT_EQ(measured.norm, expected.size()) << "round " << round;
+    ASSERT_EQ(measured.same, expected == source) << "round " << round;
+    std::string written(offset + count + 8, '#');
+    normWrite(reinterpret_cast<uint8_t*>(written.data()), measured, offset, count);
+    ASSERT_EQ(written, target) << "round " << round << ", count " << count;
   }
 }
 

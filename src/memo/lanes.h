@@ -1,0 +1,65 @@
+// Sixteen bytes tested at once: Lanes is a vector of 16 bytes, which every
+// 64-bit processor holds in a vector register, and the compiler turns the
+// operations on it into its vector instructions. A compare of two Lanes gives
+// all ones in each lane that is equal and zero in the others; laneMask turns
+// that into one bit per lane.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+typedef uint8_t Lanes __attribute__((vector_size(16)));
+constexpr uint32_t kLaneBytes = sizeof(Lanes);
+
+// The 16 bytes at p.
+inline Lanes loadLanes(const uint8_t* p) {
+  Lanes lanes;
+  std::memcpy(&lanes, p, sizeof lanes);
+  return lanes;
+}
+
+// byte in every lane.
+inline Lanes spreadLanes(uint8_t byte) {
+  Lanes lanes;
+  std::memset(&lanes, byte, sizeof lanes);
+  return lanes;
+}
+
+// Bit i set when lane i has its top bit set (a compare's lanes are all ones
+// or all zeros).
+inline uint32_t laneMask(const Lanes& lanes) {
+#if defined(__SSE2__)
+  typedef char Chars __attribute__((vector_size(16)));
+  return static_cast<uint32_t>(__builtin_ia32_pmovmskb128(reinterpret_cast<const Chars&>(lanes)));
+#else
+  constexpr uint64_t kHighBits = 0x8080808080808080u;
+  constexpr uint64_t kGather = 0x0002040810204081u;  // moves bit 7 of byte k to bit 56 + k
+  constexpr int kGathered = 56;
+  uint64_t words[2];
+  std::memcpy(words, &lanes, sizeof words);
+  const uint64_t low = ((words[0] & kHighBits) * kGather) >> kGathered;
+  const uint64_t high = ((words[1] & kHighBits) * kGather) >> kGathered;
+  return static_cast<uint32_t>(low | high << 8);
+#endif
+}
+
+// Whether test (a function from Lanes to compared Lanes) holds for any of
+// the 64 bytes at p.
+template <typename Test>
+inline bool chunkAny(const uint8_t* p, Test test) {
+  return laneMask(test(loadLanes(p)) | test(loadLanes(p + kLaneBytes)) | test(loadLanes(p + 2 * kLaneBytes)) |
+                  test(loadLanes(p + 3 * kLaneBytes))) != 0;
+}
+
+// The 64 lane masks of the 64 bytes at p under test (a function from Lanes to
+// compared Lanes), bit i for byte p[i].
+template <typename Test>
+inline uint64_t chunkMask(const uint8_t* p, Test test) {
+  constexpr int kLanesPerChunk = 4;
+  uint64_t mask = 0;
+#pragma GCC unroll 4
+  for (int k = 0; k < kLanesPerChunk; ++k) {
+    mask |= static_cast<uint64_t>(laneMask(test(loadLanes(p + k * kLaneBytes)))) << (k * kLaneBytes);
+  }
+  return mask;
+}
