@@ -61,11 +61,16 @@ void qdBlockSize(Memo& memo) {
   hostReturnLong(static_cast<int32_t>(length));
 }
 
+// An anchor below the top does not follow insertions, so one raised to the
+// top may stand on the LF of a pair that text inserted before it moved
+// there: the cursor then rests on the pair's CR instead, as after a jump.
 void qdBlockSwap(Memo& memo) {
   if (!blockIsActive(memo)) return;
   uint16_t anchor = memo.aAnchorPos[0];
   memo.aAnchorPos[0] = memo.nCursorPos;
-  memo.nCursorPos = anchor;
+  const uint8_t* text = static_cast<const uint8_t*>(vmLock(memo.hText));
+  memo.nCursorPos = offLineFeed(memo, text, anchor);
+  vmUnlock(memo.hText);
   memoRedraw(memo);
   trackerUpdate(memo);
 }

@@ -54,6 +54,10 @@ TEST(FuzzRegressions, SequenceFindingsReplayClean) {
       // qdSetRight narrowed the window, under an empty qdInsertText: the
       // lines were laid out anew with no redraw, the cursor's line was stale
       "sequence/block-replacement-refused-after-narrowing",
+      // an anchor below the top, which insertions leave where it is, stood on
+      // the LF of a pair once raised to the top: a block swap put the cursor
+      // there
+      "sequence/block-swap-onto-line-feed",
   };
   for (const char* name : kFixtures) {
     const std::string input = fixture(name);
@@ -91,6 +95,21 @@ TEST(FuzzRegressions, ColumnsBeyondSixteenBitsPanAsFarAsTheyCan) {
   EXPECT_EQ(m->nLeftCol, 0);
   EXPECT_EQ(m->nWinCol, 0);
   EXPECT_EQ(qadrel::screenRow(0).substr(0, 2), "a ");
+  EXPECT_EQ(memoCheck(*m), "");
+}
+
+TEST(FuzzRegressions, BlockSwapOntoAnAnchorLeftOnALineFeedRestsOnItsCR) {
+  ScopedMemo m("a\r\nb", 0, 0, 4, 19);
+  m.call("qdGoto", {N(2), N(1)});
+  m.call("qdDropAnchor", {N(0)});  // at the b (3), below the top from now on
+  m.call("qdGoTop");
+  m.call("qdDropAnchor", {N(0)});
+  m.call("qdApplyKey", {N('x')});  // "xa\r\nb": offset 3 is the LF now
+  m.call("qdRaiseAnchor");
+  ASSERT_EQ(m->aAnchorPos[0], 3);
+  m.call("qdBlockSwap");
+  EXPECT_EQ(m->nCursorPos, 2) << "on the CR of the pair";
+  EXPECT_EQ(m->aAnchorPos[0], 1);
   EXPECT_EQ(memoCheck(*m), "");
 }
 
