@@ -195,6 +195,8 @@ class CallWatch {
   }
 
   const std::vector<qadrel::ErrorInfo>& errors() const { return errors_; }
+  // The host services the call used, one entry each, in order.
+  const std::vector<std::string>& trace() const { return trace_; }
 
   // The errors are the library's own, named after the operation.
   std::string checkErrors(const std::string& symbol) const {

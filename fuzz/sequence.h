@@ -9,6 +9,13 @@
 // Input layout, read byte by byte (0 past the end): one byte chooses the
 // step (a well-formed creation, a screen size, a memory limit, the shift
 // flags, or an operation of kHostOperations), the next bytes its arguments.
+//
+// Besides the invariants, every call is held to the behaviour checks of
+// behaviour.h: its painting against the plain renderer, its search against
+// the plain scan, every line table against the plain layout, and the
+// metamorphic checks (the other memos untouched, queries changing nothing,
+// operations that draw nothing writing nothing, the same outcome on a twin
+// panned elsewhere, a saved state showing the same window in a second memo).
 #pragma once
 
 #include <cmath>
@@ -16,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "behaviour.h"
 #include "checks.h"
 #include "undo.h"
 
@@ -77,7 +85,8 @@ class Sequence {
     mouse_ = qadrel::mouseDriver();
     qadrel::setMouseDriver(true);
     qadrel::setScreenSize(kScreenRows, kScreenCols);
-    qadrel::runtime::vmSetLimit(qadrel::runtime::kNoVmLimit);
+    vmLimit_ = qadrel::runtime::kNoVmLimit;
+    qadrel::runtime::vmSetLimit(vmLimit_);
     qadrel::setShiftState(0);
     for (int slot = 0; slot < kHandleSlots; ++slot) taken_[slot] = handleLookup(slot) != nullptr;
     lastCode_ = static_cast<int>(qadrel::call("qdErrCode", {}).number);
@@ -355,7 +364,8 @@ class Sequence {
         return "";
       }
       case kMemoryStep:
-        qadrel::runtime::vmSetLimit(in_.below(2) ? qadrel::runtime::kNoVmLimit : in_.byte() * size_t{8});
+        vmLimit_ = in_.below(2) ? qadrel::runtime::kNoVmLimit : in_.byte() * size_t{8};
+        qadrel::runtime::vmSetLimit(vmLimit_);
         return "";
       case kShiftStep: qadrel::setShiftState(in_.byte()); return "";
       default: break;
@@ -380,11 +390,15 @@ class Sequence {
     const std::string what = shownCall(symbol, args);
     const int target = handleArgument(args);
     undo_.before(liveMemo(target) != nullptr ? handleLookup(target) : nullptr, live_.size() == 1);
+    std::vector<std::pair<int, Snapshot>> before;
+    for (const Live& m : live_) before.emplace_back(m.handle, snapshotOf(*handleLookup(m.handle)));
+    const std::vector<qadrel::Value> given = args;
     qadrel::Value result = watch_.call(symbol, std::move(args));
     log_.push_back(what + " -> " + shown(result));
     std::string fault = account(symbol, target, result);
     if (fault.empty()) fault = checkAll(symbol, target, result);
     if (fault.empty()) fault = undo_.after(symbol, target, result, live_.size() == 1);
+    if (fault.empty()) fault = checkBehaviour(symbol, target, given, result, before);
     if (!fault.empty()) return what + ": " + fault;
     const Memo* made = symbol == "QDCREATE" && result.type == qadrel::Type::Numeric
                            ? handleLookup(static_cast<int>(result.number))
@@ -448,6 +462,148 @@ class Sequence {
     return fault;
   }
 
+  // ------------------------------------------------------------ behaviour
+
+  // The behaviour checks of behaviour.h after a call; before holds every
+  // live memo as it was before it.
+  std::string checkBehaviour(const std::string& symbol, int target, const std::vector<qadrel::Value>& args,
+                             const qadrel::Value& result,
+                             const std::vector<std::pair<int, Snapshot>>& before) {
+    const bool failed = !watch_.errors().empty();
+    const bool memoCall = findOperation(symbol.c_str())->kind == FrameKind::kMemo;
+    const bool silent = failed || drawsNothing(symbol, args, result);
+    const bool query = failed || isQuery(symbol) || isGetOnly(symbol, args) ||
+                       (symbol == "QDAPPLYKEY" && result == number(-2));
+    const Snapshot* targetBefore = nullptr;
+    for (const auto& [handle, snapshot] : before) {
+      const Memo* m = handleLookup(handle);
+      if (handle == target && memoCall) targetBefore = &snapshot;
+      if (m == nullptr || (handle == target && memoCall && !query)) continue;
+      const std::string changed = difference(snapshot, snapshotOf(*m));
+      if (!changed.empty())
+        return "memo " + num(handle) + ": " + changed +
+               (handle == target && memoCall ? " by a call that changes nothing"
+                                             : " by a call about another");
+    }
+    if (silent) {
+      for (const std::string& entry : watch_.trace()) {
+        int row = 0;
+        int col = 0;
+        long count = 0;
+        if ((std::sscanf(entry.c_str(), "termWriteAt %d %d %ld", &row, &col, &count) == 3 && count > 0) ||
+            entry.rfind("termSetCursorPos", 0) == 0)
+          return entry + " from a call that draws nothing";
+      }
+    }
+    const Memo* about = nullptr;
+    if (symbol == "QDCREATE" && result.type == qadrel::Type::Numeric)
+      about = handleLookup(static_cast<int>(result.number));
+    else if (memoCall)
+      about = handleLookup(target);
+    std::string fault = about == nullptr ? "" : checkPainted(*about, watch_.trace());
+    for (const Live& m : live_) {
+      if (fault.empty()) fault = checkScrolled(*handleLookup(m.handle));
+      if (fault.empty()) fault = checkLaidOut(*handleLookup(m.handle));
+      if (!fault.empty()) return "memo " + num(m.handle) + ": " + fault;
+    }
+    if (failed || about == nullptr || targetBefore == nullptr) return fault;
+    if (symbol == "QDSEARCH") fault = checkSearch(*targetBefore, args, result, *about);
+    if (fault.empty() && panFree(symbol)) fault = panTwin(symbol, args, *targetBefore, *about, result);
+    if (fault.empty() && symbol == "QDSAVEMEMO" && result.text.size() == kStateBytes)
+      fault = restoreTwin(*about, result.text);
+    return fault;
+  }
+
+  // A new memo on the window, buffer and line limit of the memo in pre, with
+  // its display suspended (so that it never paints): its handle, or -1 when
+  // none can be made. The host's memory limit does not apply to it.
+  int newTwin(const Memo& like, const std::string& content, bool display) {
+    qadrel::runtime::vmSetLimit(qadrel::runtime::kNoVmLimit);
+    const qadrel::Value h =
+        qadrel::call("qdCreate", {number(like.nTop), number(like.nLeft), number(like.nBottom),
+                                  number(like.nRight), text(content), number(like.nBuffSize),
+                                  number(like.nMaxLines), qadrel::Value::boolean(display)});
+    qadrel::runtime::vmSetLimit(vmLimit_);
+    return h.type == qadrel::Type::Numeric && h.number >= 0 ? static_cast<int>(h.number) : -1;
+  }
+
+  // The operation again on a twin of the memo as it was before the call,
+  // panned elsewhere: with a pan step of 1 and another first column that
+  // still shows the cursor. A pan-free operation must do the same there.
+  std::string panTwin(const std::string& symbol, std::vector<qadrel::Value> args, const Snapshot& pre,
+                      const Memo& after, const qadrel::Value& result) {
+    const Memo p = pre.view();
+    if (p.lStaleLines != 0) return "";
+    const int span = std::min(reference::widthOf(p), reference::kMaxWinCol + 1);
+    const int c = reference::columnOf(p, pre.bytes(), cursorLine(p));
+    if (p.nLeftCol + p.nWinCol != c) return "";  // the record does not show the cursor's column
+    const int left = p.nLeftCol != c ? c : std::max(0, c - span + 1);
+    if (left == p.nLeftCol || left > reference::kMaxLeftCol) return "";
+    const int handle = newTwin(p, "", false);
+    if (handle < 0) return "";
+    Memo& twin = *handleLookup(handle);
+    uint16_t* table = twin.pLineTable;
+    const uint16_t buffer = twin.hText;
+    History* history = twin.pHistory;  // the twin's own, empty
+    const uint32_t redraws = twin.nRedraws;
+    twin = pre.record;
+    twin.pLineTable = table;
+    twin.hText = buffer;
+    twin.pHistory = history;
+    twin.nRedraws = redraws;
+    std::copy(pre.table.begin(), pre.table.end(), table);
+    std::copy(pre.text.begin(), pre.text.end(), static_cast<char*>(vmLock(buffer)));
+    vmUnlock(buffer);
+    twin.nDispCount = 1;
+    twin.nPanCols = 1;
+    twin.nLeftCol = static_cast<int16_t>(left);
+    twin.nWinCol = static_cast<int16_t>(c - left);
+    args[0].number = handle;
+    const size_t errors = watch_.errors().size();
+    const qadrel::Value again = qadrel::call(symbol, args);
+    std::string fault;
+    if (!(again == result)) {
+      fault =
+          "gives " + shown(again) + " on a twin panned to " + num(left) + " instead of " + num(p.nLeftCol);
+    } else if (watch_.errors().size() != errors) {
+      fault = "raises an error on a twin panned to " + num(left);
+    } else {
+      const std::string differs = panFreeDifference(after, twin);
+      if (!differs.empty())
+        fault = differs + " after it on a twin panned to " + num(left) + " instead of " + num(p.nLeftCol);
+    }
+    qadrel::call("qdDestroy", {number(handle)});
+    return fault;
+  }
+
+  // The state just saved, restored into a second memo with the same text and
+  // window: it must show the same window, scrolled the same way.
+  std::string restoreTwin(const Memo& m, const std::string& state) {
+    if (m.lStaleLines != 0 || m.lKeepRow != 0 || reference::widthOf(m) < m.nPanCols) return "";
+    const Snapshot s = snapshotOf(m);
+    const int handle = newTwin(m, s.text, true);
+    if (handle < 0) return "";
+    Memo& twin = *handleLookup(handle);
+    std::string fault;
+    if (snapshotOf(twin).text == s.text) {  // a text cut right after a CR is made whole again
+      const qadrel::Value r = qadrel::call("qdRestMemo", {number(handle), text(state)});
+      if (!(r == number(0))) fault = "its state restored into a second memo gives " + shown(r);
+      if (fault.empty() &&
+          (twin.nCursorPos != m.nCursorPos || twin.nTopLine != m.nTopLine || twin.nWinRow != m.nWinRow ||
+           twin.nWinCol != m.nWinCol || twin.nLeftCol != m.nLeftCol))
+        fault = "its state restored into a second memo scrolls to line " + num(twin.nTopLine) + " row " +
+                num(twin.nWinRow) + " column " + num(twin.nLeftCol) + "+" + num(twin.nWinCol);
+      const int rows = std::min(reference::heightOf(m), qadrel::screenRows() - m.nTop);
+      for (int r0 = std::max(0, -m.nTop); fault.empty() && r0 < rows; ++r0) {
+        fault = checkRow(m, s.bytes(), r0);
+        if (!fault.empty()) fault = "its state restored into a second memo shows another window: " + fault;
+      }
+    }
+    qadrel::call("qdDestroy", {number(handle)});
+    undo_.screenCleared();  // the second memo painted over the window
+    return fault;
+  }
+
   static constexpr size_t kStateBytes = 166;
 
   Input in_;
@@ -459,6 +615,7 @@ class Sequence {
   bool taken_[kHandleSlots] = {};    // slots in use before the run, by memos not its own
   int freed_ = 0;                    // the last handle destroyed
   bool mouse_ = false;               // whether a mouse driver was there before the run
+  size_t vmLimit_ = 0;               // the memory limit the run has set
   int lastCode_ = 0;                 // the last error as qdErrCode should give it
   std::string lastOp_;               // and qdErrOp
 };

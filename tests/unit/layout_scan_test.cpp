@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../../fuzz/reference.h"
 #include "memo/layout.h"
 #include "memo/memo.h"
 
@@ -19,40 +20,8 @@ constexpr int kEditRounds = 600;
 constexpr int kEditsPerRound = 10;
 constexpr uint16_t kLines = 2000;
 
-// Where the line that starts at s ends, by the rules as they read: the scan,
-// the blanks at the wrap point, the step back to the word's start.
-uint32_t plainBreak(const std::string& t, uint32_t s, int width, int tabWidth, bool& last) {
-  const uint32_t len = static_cast<uint32_t>(t.size());
-  uint32_t p = s;
-  int col = 0;
-  while (p < len && t[p] != '\r') {
-    col = nextColumn(col, static_cast<uint8_t>(t[p]), tabWidth);
-    if (col > width) break;
-    ++p;
-  }
-  while (p < len && t[p] == ' ') ++p;
-  if (p < len && t[p] != '\r') {
-    const uint32_t stop = p;
-    while (p > s && t[p - 1] != ' ' && t[p - 1] != '\t') --p;
-    if (p == s) p = stop;
-  }
-  last = p >= len;
-  if (last) return len;
-  if (t[p] == '\r' && ++p < len && t[p] == '\n') ++p;
-  return p;
-}
-
 std::vector<uint16_t> plainTable(const std::string& t, int width, int tabWidth, uint16_t lines = kLines) {
-  std::vector<uint16_t> table(lines + 2u, kNoPos);
-  table[0] = 0;
-  uint32_t s = 0;
-  for (uint32_t n = 1; n < table.size(); ++n) {
-    bool last = false;
-    s = plainBreak(t, s, width, tabWidth, last);
-    table[n] = static_cast<uint16_t>(s);
-    if (last) break;
-  }
-  return table;
+  return reference::plainTable(t, width, tabWidth, lines);
 }
 
 std::string randomText(std::mt19937& random, size_t longest = 700) {

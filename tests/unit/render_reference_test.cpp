@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../../fuzz/reference.h"
 #include "display/render.h"
 #include "host/host.h"
 #include "mark/anchor.h"
@@ -25,7 +26,6 @@ namespace {
 
 constexpr int kScreenRows = 25;
 constexpr int kScreenCols = 80;
-constexpr uint8_t kLF = 10;
 
 // A window's worth of cells: characters, and colours as 'T' (text colour),
 // 'B' (block colour) or '?' (anything else, such as what was there before).
@@ -44,157 +44,19 @@ struct Expected {
   Grid grid;
 };
 
-int heightOf(const Memo& m) { return m.nBottom - m.nTop + 1; }
-int widthOf(const Memo& m) { return m.nRight - m.nLeft + 1; }
-
 bool onScreen(int row, int col) { return row >= 0 && row < kScreenRows && col >= 0 && col < kScreenCols; }
 
-// The first line holding pos, or the last line.
-unsigned modelLineOf(const Memo& m, uint16_t pos) {
-  const uint16_t* t = m.pLineTable;
-  unsigned line = 0;
-  while (!(t[line] <= pos && pos < t[line + 1]) && t[line + 2] != kNoPos) ++line;
-  return line;
-}
-
-int modelColumnOf(const Memo& m, const uint8_t* text, unsigned line) {
-  int c = 0;
-  for (unsigned p = m.pLineTable[line]; p < m.nCursorPos && p < m.nTextLen; ++p) {
-    c = c + 1;
-    if (text[p] == kTab) c = c + m.nTabWidth - (c % m.nTabWidth) - 1;
-  }
-  return c;
-}
+using reference::heightOf;
+using reference::widthOf;
 
 // The scroll-into-view step on the memo as it stands.
 void modelScroll(const Memo& m, const uint8_t* text, Expected& x) {
-  int height = heightOf(m);
-  int width = widthOf(m);
-  unsigned line = modelLineOf(m, m.nCursorPos);
-  unsigned top = m.nTopLine;
-  if (top < line && line - top > static_cast<unsigned>(height - 1)) {
-    top = line - static_cast<unsigned>(height - 1);
-  } else if (top > line) {
-    top = line;
-  }
-  int row = static_cast<int>(line - top);
-  if (m.lKeepRow) {
-    int16_t kept = static_cast<int16_t>(line - static_cast<unsigned>(m.nWinRow));
-    row = m.nWinRow;
-    if (kept < 0) {
-      row += kept;
-      kept = 0;
-    }
-    top = static_cast<uint16_t>(kept);
-  }
-  int c = modelColumnOf(m, text, line);
-  int left = m.nLeftCol;
-  if (c < left) {
-    left = c - c % m.nPanCols;
-  } else if (c >= left + width) {
-    left = c - width + m.nPanCols;
-    left -= left % m.nPanCols;
-  }
-  x.nTopLine = static_cast<uint16_t>(top);
-  x.nWinRow = static_cast<int16_t>(row);
-  x.nLeftCol = static_cast<int16_t>(left);
-  x.nWinCol = static_cast<int16_t>(std::min(std::max(c - left, 0), width - 1));
-  x.lRedrawAll = m.lRedrawAll != 0 || left != m.nLeftCol || top != m.nTopLine;
-}
-
-// The first line from `from` on that holds pos, or -1.
-int modelLineHolding(const Memo& m, uint16_t pos, int from) {
-  const uint16_t* t = m.pLineTable;
-  for (int line = from; line <= m.nMaxLines && t[line] != kNoPos; ++line) {
-    if (t[line] <= pos && pos < t[line + 1]) return line;
-  }
-  return -1;
-}
-
-BlockRange modelRange(const Memo& m, unsigned cursorLine) {
-  uint16_t a = m.aAnchorPos[0];
-  uint16_t c = m.nCursorPos;
-  BlockRange r{a < c ? a : c, a < c ? c : a};
-  int16_t type = m.aAnchorType[0];
-  const uint16_t* t = m.pLineTable;
-  if (type == kBlockInclusive || type == kBlockReplaceIncl) r.end = static_cast<uint16_t>(r.end + 1);
-  if (type == kBlockLines && r.start == r.end) {
-    r.start = t[cursorLine];
-    r.end = static_cast<uint16_t>(t[cursorLine + 1] - 1);
-  } else if (type == kBlockLines) {
-    int first = modelLineHolding(m, r.start, 0);
-    if (first >= 0) r.start = t[first];
-    int last = modelLineHolding(m, r.end, std::max(first, 0));
-    if (last >= 0 && t[last + 1] != kNoPos) r.end = static_cast<uint16_t>(t[last + 1] - 1);
-  }
-  return r;
-}
-
-uint16_t modelLength(const Memo& m, const BlockRange& r) {
-  uint16_t span = static_cast<uint16_t>(r.end - r.start);
-  switch (m.aAnchorType[0]) {
-    case kBlockInclusive:
-    case kBlockReplaceIncl:
-      return m.nCursorPos == m.nTextLen || m.aAnchorPos[0] == m.nTextLen ? static_cast<uint16_t>(span - 1)
-                                                                         : span;
-    case kBlockLines: return r.end == m.nTextLen ? span : static_cast<uint16_t>(span + 1);
-    default: return span;
-  }
-}
-
-// One line's cells and the window cells where the block starts and ends on
-// it (-1 when they do not).
-struct ModelRow {
-  std::string cells;
-  int startCol = -1;
-  int endCol = -1;
-};
-
-ModelRow modelLine(const Memo& m, const uint8_t* text, const Expected& x, unsigned line,
-                   const BlockRange* block) {
-  int width = widthOf(m);
-  ModelRow row{std::string(static_cast<size_t>(width), ' ')};
-  auto put = [&](int col, int16_t byte) {
-    if (col >= x.nLeftCol && col < x.nLeftCol + width)
-      row.cells[col - x.nLeftCol] = static_cast<char>(byte & 0xFF);
-  };
-  int col = 0;
-  for (unsigned p = m.pLineTable[line]; p < m.pLineTable[line + 1]; ++p) {
-    if (col >= x.nLeftCol + width) return row;
-    if (block && p == block->start) row.startCol = std::max(col - x.nLeftCol, 0);
-    if (block && p == block->end) row.endCol = std::max(col - x.nLeftCol, 0);
-    if (text[p] == kCR) {
-      put(col, m.nCrMark);
-      return row;
-    }
-    put(col, text[p] == kTab ? m.nTabFill : text[p]);
-    col = text[p] == kTab ? col + m.nTabWidth - ((col + 1) % m.nTabWidth) : col + 1;
-  }
-  if (m.pLineTable[line + 2] == kNoPos) put(col, m.nEofMark);
-  return row;
-}
-
-// The colours of one line's row: the row colour, then the block segment.
-std::string modelColours(const Memo& m, unsigned line, const BlockRange* block, const ModelRow& row) {
-  int width = widthOf(m);
-  uint16_t s = m.pLineTable[line];
-  uint16_t e = m.pLineTable[line + 1];
-  bool lines = m.aAnchorType[0] == kBlockLines;
-  char rowColour = 'T';
-  if (block && s != e) {
-    bool inside = block->start < s && s <= block->end;
-    if (lines && s <= block->start && block->start < e) inside = true;
-    if (inside) rowColour = 'B';
-  }
-  std::string colours(static_cast<size_t>(width), rowColour);
-  if (!block || lines || (row.startCol < 0 && row.endCol < 0)) return colours;
-  if (s <= block->start && block->start < e) {
-    int to = row.endCol >= 0 && row.endCol <= width ? row.endCol : width;
-    for (int k = std::max(row.startCol, 0); k < to; ++k) colours[k] = 'B';
-  } else if (s <= block->end && block->end < e) {
-    for (int k = row.endCol; k < width; ++k) colours[k] = 'T';
-  }
-  return colours;
+  const reference::View view = reference::plainScroll(m, text);
+  x.nTopLine = view.nTopLine;
+  x.nWinRow = view.nWinRow;
+  x.nWinCol = view.nWinCol;
+  x.nLeftCol = view.nLeftCol;
+  x.lRedrawAll = view.lRedrawAll;
 }
 
 // The window after painting over `before`, the scroll already done.
@@ -203,14 +65,14 @@ void modelPaint(const Memo& m, const uint8_t* text, Expected& x, const Grid& bef
   int width = widthOf(m);
   x.grid = before;
   bool active = m.aAnchorPos[0] != kNoPos;
-  BlockRange range = active ? modelRange(m, x.nTopLine + x.nWinRow) : BlockRange{0, 0};
+  BlockRange range = active ? reference::plainRange(m, x.nTopLine + x.nWinRow) : BlockRange{0, 0};
   const BlockRange* block = active ? &range : nullptr;
   bool all = x.lRedrawAll || active;
   int r = all ? 0 : x.nWinRow;
   for (unsigned line = x.nTopLine + r; r < height; ++r, ++line) {
-    ModelRow row = modelLine(m, text, x, line, block);
+    reference::Row row = reference::plainRow(m, text, x.nLeftCol, line, block, 0, width);
     x.grid.chars[r] = row.cells;
-    x.grid.colours[r] = modelColours(m, line, block, row);
+    x.grid.colours[r] = row.colours;
     if (m.pLineTable[line + 2] == kNoPos) {
       ++r;
       break;
@@ -366,14 +228,14 @@ TEST_F(RenderReference, RedrawAndBlockExtentFollowTheRulesOnRandomMemos) {
       ASSERT_EQ(qadrel::cursorRow(), top + x.nWinRow);
       ASSERT_EQ(qadrel::cursorCol(), left + x.nWinCol);
       if (blockIsActive(*m)) {
-        BlockRange range = modelRange(*m, cursorLine(*m));
+        BlockRange range = reference::plainRange(*m, cursorLine(*m));
         BlockRange got{};
         bytes = static_cast<const uint8_t*>(vmLock(m->hText));
         blockRange(*m, got, bytes);
         vmUnlock(m->hText);
         ASSERT_EQ(got.start, range.start);
         ASSERT_EQ(got.end, range.end);
-        ASSERT_EQ(blockLength(*m), modelLength(*m, range));
+        ASSERT_EQ(blockLength(*m), reference::plainLength(*m, range));
       }
       ASSERT_EQ(memoCheck(*m), "");
     }

@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 
+#include "../../fuzz/reference.h"
 #include "display/render.h"
 #include "memo/check.h"
 #include "memo/memo.h"
@@ -22,41 +23,6 @@ constexpr size_t kLongestText = 1500;
 constexpr int kBuffSize = 2000;
 constexpr int kLines = 2000;
 const std::string kBytes = std::string("aAbBgGuUeE \t") + char(196) + char(228);
-
-uint8_t fold(uint8_t b) { return b >= 'A' && b <= 'Z' ? static_cast<uint8_t>(b + 32) : b; }
-
-bool matchesAt(const std::string& text, size_t p, const std::string& pattern, bool lCase) {
-  for (size_t i = 0; i < pattern.size(); ++i) {
-    uint8_t a = static_cast<uint8_t>(text[p + i]);
-    uint8_t b = static_cast<uint8_t>(pattern[i]);
-    if (lCase ? a != b : fold(a) != fold(b)) return false;
-  }
-  return true;
-}
-
-struct Outcome {
-  bool found;
-  size_t cursor;
-};
-
-// What the plain scan finds, and where it leaves the cursor: on the match
-// (its CR when the match starts on the LF of a pair), or where it was.
-Outcome plainSearch(const std::string& text, size_t cursor, const std::string& pattern, bool lForward,
-                    bool lCase) {
-  const size_t n = pattern.size();
-  if (n == 0 || text.size() < 2 || (!lForward && cursor < n) || (lForward && cursor + n > text.size())) {
-    return {false, cursor};
-  }
-  const long last = static_cast<long>(text.size() - n);
-  const long step = lForward ? 1 : -1;
-  for (long p = lForward ? static_cast<long>(cursor) : std::min<long>(static_cast<long>(cursor) - 1, last);
-       p >= 0 && p <= last; p += step) {
-    if (!matchesAt(text, static_cast<size_t>(p), pattern, lCase)) continue;
-    if (p > 0 && text[p] == '\n' && text[p - 1] == '\r') --p;
-    return {true, static_cast<size_t>(p)};
-  }
-  return {false, cursor};
-}
 
 std::string randomText(std::mt19937& random) {
   std::string text;
@@ -99,7 +65,7 @@ void agreeOnRandomTexts() {
     const std::string pattern = randomPattern(random, text);
     const bool lForward = random() % 2 == 0;
     const bool lCase = random() % 2 == 0;
-    const Outcome expected = plainSearch(text, cursor, pattern, lForward, lCase);
+    const reference::Found expected = reference::plainSearch(text, cursor, pattern, lForward, lCase);
     const qadrel::Value found = m.call("qdSearch", {S(pattern), L(lForward), L(lCase)});
     ASSERT_EQ(found.logical, expected.found) << "round " << round;
     ASSERT_EQ(m->nCursorPos, expected.cursor)
