@@ -13,6 +13,7 @@
 // cleared or painted since.
 #pragma once
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -63,8 +64,12 @@ inline UndoShot undoShot(const Memo& memo, bool alone, unsigned epoch) {
   s.screenKnown = alone && memo.nDispCount == 0;
   s.epoch = epoch;
   if (s.screenKnown) {
-    for (int r = memo.nTop; r <= memo.nBottom; ++r) {
-      for (int c = memo.nLeft; c <= memo.nRight; ++c) s.screen.push_back(qadrel::screenCell(r, c));
+    // the window's cells on the screen: a window may be far larger than it
+    const int lastRow = std::min<int>(memo.nBottom, qadrel::screenRows() - 1);
+    const int lastCol = std::min<int>(memo.nRight, qadrel::screenCols() - 1);
+    for (int r = std::max<int>(memo.nTop, 0); r <= lastRow; ++r) {
+      for (int c = std::max<int>(memo.nLeft, 0); c <= lastCol; ++c)
+        s.screen.push_back(qadrel::screenCell(r, c));
     }
     qadrel::Cell cursor;
     cursor.ch = static_cast<uint8_t>(qadrel::cursorRow());

@@ -58,6 +58,9 @@ TEST(FuzzRegressions, SequenceFindingsReplayClean) {
       // the LF of a pair once raised to the top: a block swap put the cursor
       // there
       "sequence/block-swap-onto-line-feed",
+      // the undo checks recorded every cell of a window tens of thousands of
+      // cells wide and high, most of them off the screen: gigabytes
+      "sequence/undo-record-of-a-huge-window",
   };
   for (const char* name : kFixtures) {
     const std::string input = fixture(name);
