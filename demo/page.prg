@@ -171,7 +171,7 @@ STATIC FUNCTION WindowMode( hPage )
    qdDestroy( hDesk )
    Repaint( h )
    DO WHILE .T.
-      PageStatus( hPage, "Window mode: " + cReport )
+      PageStatus( hPage, "Window " + cReport )
       aKey := KeyRead()
       lShift := aKey[ 2 ]
       DO CASE

@@ -9,6 +9,7 @@
 // memo of the library: menus, help pages, viewers, dialog fields, browsers
 // and status lines.
 #include "demo.ch"
+#include "qadrel.ch"
 
 STATIC s_cDataFolder := ""
 STATIC s_bHostError
@@ -75,7 +76,7 @@ FUNCTION DemoLastError()
 // The library's errors are noted for the status line and the program goes on;
 // every other error goes to Harbour's own handler.
 STATIC FUNCTION DemoError( oError )
-   IF oError:subSystem == "Qadrel"
+   IF oError:subSystem == QD_SUBSYSTEM
       s_cLastError := "Error Qadrel/" + hb_ntos( oError:subCode ) + " " + ;
          oError:description + ": " + oError:operation
       RETURN .F.

@@ -3,6 +3,7 @@
 // a line block, and the help page made from the key tables.
 #include "demo.ch"
 #include "hbinkey.ch"
+#include "qadrel.ch"
 
 #define kMaxBuffer      65500   // the largest text buffer of a memo
 #define kManyLines      4000    // the line limit of memos made here
@@ -72,7 +73,7 @@ FUNCTION KeyRun( aTables, nKey, xArg, /* @ */ cReport )
 PROCEDURE ListMark( h )
    qdDispBegin( h )
    qdBlockOff( h )
-   qdBlockOn( h, 4 )
+   qdBlockOn( h, QD_BLOCK_LINES )
    qdDispEnd( h )
    RETURN
 
@@ -124,10 +125,10 @@ PROCEDURE ShowHelp( cScreen, aSections )
    LOCAL cSaved := SaveScreen( 0, 0, MaxRow(), MaxCol() )
    LOCAL nCursor := SetCursor( SC_NONE )
    LOCAL cText := HelpText( aSections )
-   LOCAL nWidth := Min( MaxCol() - 3, 72 ), nRows := Min( MaxRow() - 4, MLCount( cText, 255 ) )
+   LOCAL nWidth := Min( MaxCol() - 1, 76 ), nRows := Min( MaxRow() - 4, MLCount( cText, 255 ) )
    LOCAL nTop := Int( ( MaxRow() - nRows ) / 2 ), nLeft := Int( ( MaxCol() + 1 - nWidth ) / 2 )
    LOCAL hTitle := MemoAt( nTop - 1, nLeft, nTop - 1, nLeft + nWidth - 1, ;
-      PadR( " Help: " + cScreen, nWidth - 21 ) + "Esc closes, arrows scroll", "focus" )
+      PadR( " Help: " + cScreen, nWidth - 27 ) + "Esc closes, arrows scroll", "focus" )
    LOCAL hBody := MemoAt( nTop, nLeft, nTop + nRows - 1, nLeft + nWidth - 1, cText, "help" )
    LOCAL nKey
 

@@ -8,6 +8,7 @@
 //    3  as 1                           typing replaces the block
 //    4  whole lines                    typing goes in at the cursor
 #include "inkey.ch"
+#include "qadrel.ch"
 
 STATIC s_cClipboard := ""
 
@@ -28,7 +29,7 @@ FUNCTION BlocksKeys()
 // Alt-0 to Alt-4: qdBlockOn drops the anchor at the cursor, or gives the
 // block that is marked already the new kind.
 STATIC FUNCTION BlockStart( h, nKey )
-   LOCAL nKind := iif( nKey == K_ALT_0, 0, nKey - K_ALT_1 + 1 )
+   LOCAL nKind := iif( nKey == K_ALT_0, QD_BLOCK_PLAIN, nKey - K_ALT_1 + 1 )
    qdBlockOn( h, nKind )
    RETURN "qdBlockOn(h, " + hb_ntos( nKind ) + ")"
 

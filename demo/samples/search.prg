@@ -4,6 +4,7 @@
 // delete the match with qdDelete and insert the new text with qdInsertText.
 // The dialog (Alt-F) calls the three functions below.
 #include "inkey.ch"
+#include "qadrel.ch"
 
 FUNCTION SearchKeys()
    RETURN { ;
@@ -29,12 +30,13 @@ FUNCTION FindNext( h, cFind, lForward, lCase, lInBlock, lOnMatch )
 // while the match is replaced.
 FUNCTION ReplaceHere( h, cFind, cWith )
    LOCAL nKind := BlockKind( h ), nInserted
-   IF nKind == 2 .OR. nKind == 3
-      qdBlockOn( h, nKind - 2 )
+   LOCAL lReplacing := nKind == QD_BLOCK_REPLACE .OR. nKind == QD_BLOCK_REPLACE_INCL
+   IF lReplacing
+      qdBlockOn( h, iif( nKind == QD_BLOCK_REPLACE, QD_BLOCK_PLAIN, QD_BLOCK_INCLUSIVE ) )
    ENDIF
    qdDelete( h, Len( cFind ) )
    nInserted := qdInsertText( h, cWith )
-   IF nKind == 2 .OR. nKind == 3
+   IF lReplacing
       qdBlockOn( h, nKind )
    ENDIF
    RETURN nInserted

@@ -5,6 +5,7 @@
 // bookmarks come back when the record is opened again. The record list on
 // the left is a memo too; its chosen line is a line block.
 #include "inkey.ch"
+#include "qadrel.ch"
 
 REQUEST DBFFPT
 
@@ -53,7 +54,7 @@ PROCEDURE TableLoad( h )
    qdDispBegin( s_hList )
    qdGoto( s_hList, notebook->( RecNo() ), 1 )
    qdBlockOff( s_hList )
-   qdBlockOn( s_hList, 4 )
+   qdBlockOn( s_hList, QD_BLOCK_LINES )
    qdDispEnd( s_hList )
    RETURN
 

@@ -8,6 +8,7 @@
 // string a block answers goes to the status line.
 #include "inkey.ch"
 #include "setcurs.ch"
+#include "qadrel.ch"
 
 // A memo of 4000 bytes and at most 200 lines in the given window.
 FUNCTION TypingOpen( nTop, nLeft, nBottom, nRight, cText )
@@ -52,8 +53,16 @@ FUNCTION TypeKey( h, nKey )
       RETURN ""
    ENDIF
    nResult := qdApplyKey( h, nKey )
-   RETURN "qdApplyKey(h, " + hb_ntos( nKey ) + ") = " + hb_ntos( nResult ) + ": " + ;
-      { "refused", "over the line limit, taken back", "no room", "typed", "a new line" }[ nResult + 3 ]
+   RETURN "qdApplyKey(h, " + hb_ntos( nKey ) + ") = " + hb_ntos( nResult ) + ": " + KeyResult( nResult )
+
+STATIC FUNCTION KeyResult( nResult )
+   SWITCH nResult
+   CASE QD_KEY_REFUSED        ; RETURN "refused"
+   CASE QD_KEY_TOO_MANY_LINES ; RETURN "over the line limit, taken back"
+   CASE QD_KEY_NOT_APPLIED    ; RETURN "no room"
+   CASE QD_KEY_APPLIED        ; RETURN "typed"
+   ENDSWITCH
+   RETURN "a new line"
 
 // Ins: the memo's insert mode flips; the cursor's shape shows it.
 STATIC FUNCTION InsertMode( h )

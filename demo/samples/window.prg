@@ -5,6 +5,7 @@
 // keeps them apart, with the display held so the memo is drawn once.
 // qdSetColor reads and sets the text colour (1) and the block colour (2).
 #include "inkey.ch"
+#include "qadrel.ch"
 
 #define kMinRows        2       // the smallest window resizing leaves
 #define kMinCols        10
@@ -12,9 +13,9 @@
 FUNCTION ColourKeys()
    RETURN { ;
       { K_ALT_C, "Alt-C", "the next text colour", ;
-        {| h | NextColour( h, 1, { "W+/B", "GR+/N", "W/R", "N/BG" } ) } }, ;
+        {| h | NextColour( h, QD_COLOR_TEXT, { "W+/B", "GR+/N", "W/R", "N/BG" } ) } }, ;
       { K_ALT_K, "Alt-K", "the next block colour", ;
-        {| h | NextColour( h, 2, { "N/W", "W+/R", "N/GR", "W+/G" } ) } }, ;
+        {| h | NextColour( h, QD_COLOR_BLOCK, { "N/W", "W+/R", "N/GR", "W+/G" } ) } }, ;
       { K_ALT_W, "Alt-W", "move or resize the memo (window mode)", NIL } }
 
 // The keys of window mode. Each block is given { h, aArea, lShift }: the

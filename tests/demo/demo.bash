@@ -1,0 +1,79 @@
+# The harness of the demo's end-to-end tests, sourced by each
+# tests/demo/NAME.sh with the qadrel-demo program as its argument:
+#
+#   source "$(dirname "$0")/demo.bash" "$@"
+#
+# It builds on the editor's harness (its own tmux server, the work folder,
+# polling waits, keys) and starts qadrel-demo instead of the editor: on
+# Harbour's terminal driver, in a session of DEMO_COLS x DEMO_ROWS (80 x 25
+# unless set), with the work folder's data/ as the demo's folder.
+source "$(dirname "${BASH_SOURCE[0]}")/../e2e/harness.bash" "$@"
+DEMO=$QADREL
+mkdir -p "$WORK/data"
+
+# Colours as tmux reports the cells GTTRM draws, foreground/background.
+WHITE_ON_BLUE=231/19   # W+/B: the text of the live memos and the menu
+BLACK_ON_WHITE=16/145  # N/W: their block colour, the menu's chosen line
+
+start_demo() {
+  SESSIONS=$((SESSIONS + 1))
+  SESSION=demo$SESSIONS
+  rm -f "$WORK/.status-$SESSION"
+  tmx new-session -d -x "${DEMO_COLS:-80}" -y "${DEMO_ROWS:-25}" -s "$SESSION" -c "$WORK" \
+    "env TERM=xterm-256color LANG=C.UTF-8 $(printf %q "$DEMO") data; echo \$? >.status-$SESSION"
+  wait_for "Esc Quit"
+}
+
+# Opens the topic of the main menu whose title starts with the text.
+open_topic() {
+  local line
+  line=$(printf '%s\n' "${TOPICS[@]}" | grep -n -m1 -F -- "$1" | cut -d: -f1)
+  [ -n "$line" ] || fail "no topic $1"
+  keys Home
+  for ((i = 1; i < line; i++)); do keys Down; done
+  keys Enter
+  wait_row 0 "Qadrel demo: $1"
+}
+TOPICS=("Typing and moving" "Blocks of the five kinds" "Bookmarks" "Search and replace"
+  "Window placement and colours" "Saved state" "Word motion and delimiters"
+  "Line limit and a full buffer" "Display batching" "Memo fields of a table")
+
+# The status line, the screen's last row.
+status_row() { row $((${DEMO_ROWS:-25} - 1)); }
+status_shows() { status_row | grep -qF -- "$1"; }
+# Waits until the status line shows text.
+wait_status() { poll "the status line never showed: $1 (it shows: $(status_row))" status_shows "$1"; }
+
+# The colour of the cell at row and column (both from 0), as foreground/background.
+cell_colour() {
+  screen_colours | sed -n "$(($1 + 1))p" | perl -CS -ne '
+    my ($want, $col, $fg, $bg) = ('"$2"', 0, "d", "d");
+    while (length) {
+      if (s/^\e\[([0-9;]*)m//) {
+        my @p = split /;/, $1;
+        @p = (0) unless @p;
+        while (@p) {
+          my $c = shift @p;
+          if ($c == 0) { ($fg, $bg) = ("d", "d") }
+          elsif ($c == 38 && $p[0] == 5) { shift @p; $fg = shift @p }
+          elsif ($c == 48 && $p[0] == 5) { shift @p; $bg = shift @p }
+          elsif ($c == 39) { $fg = "d" } elsif ($c == 49) { $bg = "d" }
+        }
+        next;
+      }
+      s/^(.)//s;
+      if ($col++ == $want) { print "$fg/$bg\n"; exit }
+    }
+    print "$fg/$bg\n";'
+}
+cell_is() { [ "$(cell_colour "$1" "$2")" = "$3" ]; }
+# Waits until the cell at row and column has the colour.
+wait_colour() { poll "row $1 column $2 never had the colour $3" cell_is "$1" "$2" "$3"; }
+# Fails unless the cells of row from column first to last have the colour.
+expect_colour() {
+  local r=$1 first=$2 last=$3 colour=$4 c got
+  for ((c = first; c <= last; c++)); do
+    got=$(cell_colour "$r" "$c")
+    [ "$got" = "$colour" ] || fail "row $r column $c is $got, not $colour"
+  done
+}
