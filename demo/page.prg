@@ -1,12 +1,12 @@
 // The page of a topic: a title, the topic's explanation, its sample code in
 // a read-only viewer, the live memo where that code runs, and a status line
-// that reports the live memo's queries after every key.
+// that reports the queries of the memo with the focus after every key.
 //
 //    row 0           title
 //    rows 1..        explanation
 //    one row         heading of the viewer
 //    rows ..         the sample's code (read-only)
-//    one row         heading of the live memo
+//    one row         heading of the live memo: what the last key did
 //    rows ..         the live memo
 //    last row        status line
 //
@@ -15,7 +15,8 @@
 #include "demo.ch"
 
 #define kExplainRows    4       // rows of the explanation on a 25-row screen
-#define kStatusBuffer   512     // room for the status line's text
+#define kStatusBuffer   512     // room for the text of a one-line memo of the page
+#define kLiveHint       "the keys go to the library as the sample shows"
 
 // Runs the page of aTopic until Esc.
 PROCEDURE TopicPage( aTopic )
@@ -83,6 +84,7 @@ STATIC FUNCTION PageOpen( aTopic )
    hPage[ "topic" ] := aTopic
    hPage[ "moved" ] := .F.
    hPage[ "status text" ] := ""
+   hPage[ "live head text" ] := ""
    hPage[ "title" ] := MemoAt( 0, 0, 0, nCols, ;
       PadR( " Qadrel demo: " + aTopic[ TOPIC_TITLE ], nCols - 18 ) + "F1 Help  Esc Menu", "title" )
    hPage[ "explain" ] := MemoAt( 1, 0, nExplain, nCols, ;
@@ -92,8 +94,8 @@ STATIC FUNCTION PageOpen( aTopic )
    hPage[ "viewer" ] := MemoAt( nViewTop, 0, nLiveTop - 2, nCols, ;
       DemoText( aTopic[ TOPIC_FILE ] + ".prg" ), "viewer" )
    qdSetLineWidth( hPage[ "viewer" ], 250 )
-   hPage[ "live head" ] := MemoAt( nLiveTop - 1, 0, nLiveTop - 1, nCols, ;
-      " Live memo: the keys go to the library as the sample shows", "focus" )
+   hPage[ "live head" ] := MemoAt( nLiveTop - 1, 0, nLiveTop - 1, nCols, "", "focus", ;
+      kStatusBuffer, 1 )
    hPage[ "status" ] := MemoAt( nRows, 0, nRows, nCols, "", "status", kStatusBuffer, 1 )
 
    cColours := SetColor( Palette( "live" ) )
@@ -116,19 +118,26 @@ STATIC PROCEDURE PageClose( hPage )
    NEXT
    RETURN
 
-// Shows the figures of the memo with the focus and cReport on the status
-// line, then puts the hardware cursor back on that memo (drawing the status
-// line left it there) in the shape of its insert mode.
+// Shows the figures of the memo with the focus on the status line and what
+// the last key did (cReport, or the library's error) on the live memo's
+// heading, then puts the hardware cursor back on the memo with the focus
+// (drawing the others left it on them), in the shape of its insert mode.
 PROCEDURE PageStatus( hPage, cReport )
    LOCAL h := hPage[ "focus" ]
    LOCAL cError := DemoLastError()
-   LOCAL cText := StatusLine( h ) + "   " + iif( Empty( cError ), cReport, cError )
-   IF !( cText == hPage[ "status text" ] )
-      hPage[ "status text" ] := cText
-      qdSetText( hPage[ "status" ], cText )
-   ENDIF
+   PageLine( hPage, "status", StatusLine( h ) )
+   PageLine( hPage, "live head", " Live memo: " + ;
+      iif( ! Empty( cError ), cError, iif( Empty( cReport ), kLiveHint, cReport ) ) )
    QDFIXCURSO( h )
    SetCursor( iif( qdSetInsert( h ), SC_INSERT, SC_NORMAL ) )
+   RETURN
+
+// Sets the text of the page's one-line memo cName, when it changed.
+STATIC PROCEDURE PageLine( hPage, cName, cText )
+   IF !( cText == hPage[ cName + " text" ] )
+      hPage[ cName + " text" ] := cText
+      qdSetText( hPage[ cName ], cText )
+   ENDIF
    RETURN
 
 // The help page of the topic: its own keys, the page's, then those of
@@ -171,7 +180,7 @@ STATIC FUNCTION WindowMode( hPage )
    qdDestroy( hDesk )
    Repaint( h )
    DO WHILE .T.
-      PageStatus( hPage, "Window " + cReport )
+      PageStatus( hPage, "window mode: " + cReport )
       aKey := KeyRead()
       lShift := aKey[ 2 ]
       DO CASE

@@ -1,5 +1,5 @@
 // The line limit and a full buffer. A memo's buffer has a fixed size and
-// its text a most number of lines, both given to qdCreate. Neither is an
+// its text a line limit, both given to qdCreate. Neither is an
 // error when it is reached: qdApplyKey answers 0 when a key finds no room
 // and -1 when it would make one line too many (the key is taken back);
 // qdInsertText answers how many bytes went in, and qdSetText whether the
@@ -25,5 +25,5 @@ FUNCTION LimitKeys()
       { K_ALT_N, "Alt-N", "set a text of eight lines", ;
         {| h | "qdSetText(h, cEightLines) = " + ;
                iif( qdSetText( h, Replicate( "a line" + Chr( 13 ) + Chr( 10 ), 7 ) + "a line" ), ;
-                    ".T.", ".F.: cut at the line limit" ) } }, ;
+                    ".T.", ".F.: cut at 6 lines" ) } }, ;
       { 0, "Typing", "qdApplyKey answers 0 when full, -1 over the limit", NIL } }

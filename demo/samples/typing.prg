@@ -58,7 +58,7 @@ FUNCTION TypeKey( h, nKey )
 STATIC FUNCTION KeyResult( nResult )
    SWITCH nResult
    CASE QD_KEY_REFUSED        ; RETURN "refused"
-   CASE QD_KEY_TOO_MANY_LINES ; RETURN "over the line limit, taken back"
+   CASE QD_KEY_TOO_MANY_LINES ; RETURN "too many lines, taken back"
    CASE QD_KEY_NOT_APPLIED    ; RETURN "no room"
    CASE QD_KEY_APPLIED        ; RETURN "typed"
    ENDSWITCH

@@ -44,6 +44,9 @@ status_shows() { status_row | grep -qF -- "$1"; }
 # Waits until the status line shows text.
 wait_status() { poll "the status line never showed: $1 (it shows: $(status_row))" status_shows "$1"; }
 
+# Waits until the live memo's heading tells what the last key did.
+wait_report() { wait_for "Live memo: $1"; }
+
 # The colour of the cell at row and column (both from 0), as foreground/background.
 cell_colour() {
   screen_colours | sed -n "$(($1 + 1))p" | perl -CS -ne '

@@ -42,7 +42,7 @@ wait_status "Ln 1/9  Col 1  Len 318/4000  Block 0  Ins"
 # F6 gives the sample the focus: the keys scroll it and the status line
 # shows its figures.
 keys F6
-wait_status "the sample has the focus"
+wait_report "the sample has the focus"
 keys C-PageDown
 wait_status "Ln 50/50"
 keys F6 Down
