@@ -63,7 +63,7 @@ wait_report "qdApplyKey(h, 121) = 0: no room"
 keys M-i
 wait_report "qdInsertText(h, cParagraph) = 0 of 100 bytes"
 keys M-n
-wait_status "Ln 1/6  Col 1  Len 48/160  Block 0  Ins"
+wait_status "Ln 1/6  Col 1  Len 46/160  Block 0  Ins"  # six lines, the sixth without its line end
 wait_report "qdSetText(h, cEightLines) = .F.: cut at 6 lines"
 keys Escape
 wait_for "Esc Quit"
