@@ -19,6 +19,7 @@ PROCEDURE Main( cFolder )
    s_cDataFolder := hb_DirSepAdd( iif( Empty( cFolder ), hb_cwd(), cFolder ) )
    s_bHostError := ErrorBlock( {| oError | DemoError( oError ) } )
    SET SCOREBOARD OFF
+   SetCancel( .F. )            // Alt-C is a key of the demo, not the break key
    SetCursor( SC_NONE )
    MainMenu()
    SetColor( "W/N" )

@@ -48,26 +48,37 @@ wait_status() { poll "the status line never showed: $1 (it shows: $(status_row))
 wait_report() { wait_for "Live memo: $1"; }
 
 # The colour of the cell at row and column (both from 0), as foreground/background.
+# tmux writes a colour only where it changes, also from one row to the next,
+# so the screen is read from its top.
 cell_colour() {
-  screen_colours | sed -n "$(($1 + 1))p" | perl -CS -ne '
-    my ($want, $col, $fg, $bg) = ('"$2"', 0, "d", "d");
-    while (length) {
-      if (s/^\e\[([0-9;]*)m//) {
-        my @p = split /;/, $1;
-        @p = (0) unless @p;
-        while (@p) {
-          my $c = shift @p;
-          if ($c == 0) { ($fg, $bg) = ("d", "d") }
-          elsif ($c == 38 && $p[0] == 5) { shift @p; $fg = shift @p }
-          elsif ($c == 48 && $p[0] == 5) { shift @p; $bg = shift @p }
-          elsif ($c == 39) { $fg = "d" } elsif ($c == 49) { $bg = "d" }
+  tmx capture-pane -p -e -N -t "$SESSION" | perl -CS -e '
+    my ($row, $col) = @ARGV;
+    my ($fg, $bg) = ("d", "d");
+    my $r = 0;
+    while (my $line = <STDIN>) {
+      chomp $line;
+      my $c = 0;
+      while (length $line) {
+        if ($line =~ s/^\e\[([0-9;]*)m//) {
+          my @p = split /;/, $1;
+          @p = (0) unless @p;
+          while (@p) {
+            my $code = shift @p;
+            if ($code == 0) { ($fg, $bg) = ("d", "d") }
+            elsif ($code == 38 && @p && $p[0] == 5) { shift @p; $fg = shift @p }
+            elsif ($code == 48 && @p && $p[0] == 5) { shift @p; $bg = shift @p }
+            elsif ($code == 39) { $fg = "d" }
+            elsif ($code == 49) { $bg = "d" }
+          }
+          next;
         }
-        next;
+        $line =~ s/^.//s;
+        if ($r == $row && $c == $col) { print "$fg/$bg\n"; exit }
+        $c++;
       }
-      s/^(.)//s;
-      if ($col++ == $want) { print "$fg/$bg\n"; exit }
+      $r++;
     }
-    print "$fg/$bg\n";'
+    print "none\n";' "$1" "$2"
 }
 cell_is() { [ "$(cell_colour "$1" "$2")" = "$3" ]; }
 # Waits until the cell at row and column has the colour.
