@@ -7,8 +7,7 @@
 #define kDialogTop      2       // the first row of a dialog
 #define kFieldLength    60      // the longest text a dialog field takes
 
-STATIC s_cFind := ""
-STATIC s_cWith := ""
+STATIC s_hLast := NIL      // what the dialog held when it last closed
 
 // The search and replace dialog over memo hTarget. bStatus is given a
 // report whenever the target changed, to bring the status line up to date.
@@ -21,17 +20,20 @@ FUNCTION SearchDialog( hTarget, bStatus )
 
    hDialog[ "target" ] := hTarget
    hDialog[ "status" ] := bStatus
-   hDialog[ "case" ] := .T.
-   hDialog[ "forward" ] := .T.
-   hDialog[ "block" ] := .F.
+   IF s_hLast == NIL
+      s_hLast := { "find" => "", "with" => "", "case" => .T., "forward" => .T., "block" => .F. }
+   ENDIF
+   hDialog[ "case" ] := s_hLast[ "case" ]
+   hDialog[ "forward" ] := s_hLast[ "forward" ]
+   hDialog[ "block" ] := s_hLast[ "block" ]
    hDialog[ "on match" ] := .F.
    hDialog[ "said" ] := ""
    hDialog[ "title" ] := MemoAt( nTop, nLeft, nTop, nRight, " Search and replace", "focus" )
    hDialog[ "find label" ] := MemoAt( nTop + 1, nLeft, nTop + 1, nLeft + 9, " Find:", "dialog" )
-   hDialog[ "find" ] := MemoAt( nTop + 1, nLeft + 10, nTop + 1, nRight, s_cFind, "field", ;
+   hDialog[ "find" ] := MemoAt( nTop + 1, nLeft + 10, nTop + 1, nRight, s_hLast[ "find" ], "field", ;
       kFieldLength, 1 )
    hDialog[ "with label" ] := MemoAt( nTop + 2, nLeft, nTop + 2, nLeft + 9, " Replace:", "dialog" )
-   hDialog[ "with" ] := MemoAt( nTop + 2, nLeft + 10, nTop + 2, nRight, s_cWith, "field", ;
+   hDialog[ "with" ] := MemoAt( nTop + 2, nLeft + 10, nTop + 2, nRight, s_hLast[ "with" ], "field", ;
       kFieldLength, 1 )
    hDialog[ "options" ] := MemoAt( nTop + 3, nLeft, nTop + 3, nRight, "", "dialog", 200, 1 )
    hDialog[ "keys" ] := MemoAt( nTop + 4, nLeft, nTop + 4, nRight, ;
@@ -53,11 +55,13 @@ FUNCTION SearchDialog( hTarget, bStatus )
          IF ! KeyRun( { TypingKeys(), MovingKeys() }, aKey[ 1 ], hDialog[ "field" ] )
             TypeKey( hDialog[ "field" ], aKey[ 1 ] )
          ENDIF
-         hDialog[ "on match" ] := .F.
+         IF hDialog[ "field" ] == hDialog[ "find" ]
+            hDialog[ "on match" ] := .F.      // what was found is not what is sought now
+         ENDIF
       ENDIF
    ENDDO
-   s_cFind := qdGetText( hDialog[ "find" ] )
-   s_cWith := qdGetText( hDialog[ "with" ] )
+   s_hLast := { "find" => qdGetText( hDialog[ "find" ] ), "with" => qdGetText( hDialog[ "with" ] ), ;
+      "case" => hDialog[ "case" ], "forward" => hDialog[ "forward" ], "block" => hDialog[ "block" ] }
    FOR EACH cName IN { "title", "find label", "find", "with label", "with", "options", "keys", "message" }
       qdDestroy( hDialog[ cName ] )
    NEXT

@@ -97,7 +97,7 @@ STATIC FUNCTION Topics()
         {|| { { "Bookmarks", BookmarkKeys() } } }, NIL }, ;
       { "Search and replace", "search", ;
         {| t, l, b, r, c | TypingOpen( t, l, b, r, c ) }, ;
-        {|| { { "Search", SearchKeys() } } }, NIL }, ;
+        {|| { { "Search", SearchKeys() }, { "Blocks", BlocksKeys() } } }, NIL }, ;
       { "Window placement and colours", "window", ;
         {| t, l, b, r, c | TypingOpen( t, l, b, r, c ) }, ;
         {|| { { "Colours", ColourKeys() } } }, NIL }, ;
