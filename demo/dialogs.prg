@@ -6,6 +6,7 @@
 
 #define kDialogTop      2       // the first row of a dialog
 #define kFieldLength    60      // the longest text a dialog field takes
+#define kNoWrap         250     // a wrap width no line of the lists reaches
 
 STATIC s_hLast := NIL      // what the dialog held when it last closed
 
@@ -166,6 +167,7 @@ FUNCTION BookmarkBrowser( h )
       " Bookmarks: Enter jumps, Del frees, Esc closes", "focus" )
    hList := MemoAt( nTop + 1, nLeft, nTop + nRows, nLeft + nWidth - 1, ;
       BookmarkLines( aMarks ), "menu" )
+   qdSetLineWidth( hList, kNoWrap )
    ListMark( hList )
    SetCursor( SC_NONE )
    DO WHILE .T.

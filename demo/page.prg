@@ -85,8 +85,9 @@ STATIC FUNCTION PageOpen( aTopic )
    hPage[ "moved" ] := .F.
    hPage[ "status text" ] := ""
    hPage[ "live head text" ] := ""
-   hPage[ "title" ] := MemoAt( 0, 0, 0, nCols, ;
-      PadR( " Qadrel demo: " + aTopic[ TOPIC_TITLE ], nCols - 18 ) + "F1 Help  Esc Menu", "title" )
+   hPage[ "title text" ] := PadR( " Qadrel demo: " + aTopic[ TOPIC_TITLE ], nCols - 18 ) + ;
+      "F1 Help  Esc Menu"
+   hPage[ "title" ] := MemoAt( 0, 0, 0, nCols, hPage[ "title text" ], "title", kStatusBuffer, 1 )
    hPage[ "explain" ] := MemoAt( 1, 0, nExplain, nCols, ;
       DemoText( aTopic[ TOPIC_FILE ] + ".txt" ), "explain" )
    hPage[ "viewer head" ] := MemoAt( nViewTop - 1, 0, nViewTop - 1, nCols, ;
@@ -126,18 +127,31 @@ PROCEDURE PageStatus( hPage, cReport )
    LOCAL h := hPage[ "focus" ]
    LOCAL cError := DemoLastError()
    PageLine( hPage, "status", StatusLine( h ) )
-   PageLine( hPage, "live head", " Live memo: " + ;
-      iif( ! Empty( cError ), cError, iif( Empty( cReport ), kLiveHint, cReport ) ) )
+   IF PageLine( hPage, "live head", " Live memo: " + ;
+         iif( ! Empty( cError ), cError, iif( Empty( cReport ), kLiveHint, cReport ) ) ) .AND. ;
+         !( hb_ValToExp( WindowEdges( hPage[ "live" ] ) ) == hb_ValToExp( hPage[ "home" ] ) )
+      Repaint( hPage[ "live" ] )      // the moved live memo may lie over its heading
+   ENDIF
    QDFIXCURSO( h )
    SetCursor( iif( qdSetInsert( h ), SC_INSERT, SC_NORMAL ) )
    RETURN
 
-// Sets the text of the page's one-line memo cName, when it changed.
-STATIC PROCEDURE PageLine( hPage, cName, cText )
-   IF !( cText == hPage[ cName + " text" ] )
-      hPage[ cName + " text" ] := cText
-      qdSetText( hPage[ cName ], cText )
+// Sets the text of the page's one-line memo cName when it changed, and
+// answers whether it did.
+STATIC FUNCTION PageLine( hPage, cName, cText )
+   IF cText == hPage[ cName + " text" ]
+      RETURN .F.
    ENDIF
+   hPage[ cName + " text" ] := cText
+   qdSetText( hPage[ cName ], cText )
+   RETURN .T.
+
+// After the screen was put back from a copy, the one-line memos are drawn
+// anew at the next PageStatus.
+STATIC PROCEDURE PageLinesStale( hPage )
+   hPage[ "status text" ] := ""
+   hPage[ "live head text" ] := ""
+   hPage[ "title text" ] := ""
    RETURN
 
 // The help page of the topic: its own keys, the page's, then those of
@@ -173,14 +187,16 @@ STATIC FUNCTION WindowMode( hPage )
    LOCAL cPage := SaveScreen( 0, 0, MaxRow(), MaxCol() )
    LOCAL hDesk := MemoAt( aFrom[ 1 ], aFrom[ 2 ], aFrom[ 3 ], aFrom[ 4 ], ;
       Desk( aFrom[ 3 ] - aFrom[ 1 ] + 1, aFrom[ 4 ] - aFrom[ 2 ] + 1 ), "desk" )
-   LOCAL cUnder, aKey, cReport := WindowReport( h ), lShift
+   LOCAL cTitle := hPage[ "title text" ], cUnder, aKey, cReport := WindowReport( h ), lShift
 
    qdSetLineWidth( hDesk, 250 )
    cUnder := SaveScreen( 0, 0, MaxRow(), MaxCol() )
    qdDestroy( hDesk )
    Repaint( h )
    DO WHILE .T.
-      PageStatus( hPage, "window mode: " + cReport )
+      PageLine( hPage, "title", PadR( " Window mode: " + cReport, MaxCol() - 22 ) + ;
+         "Enter keeps, Esc back" )
+      PageStatus( hPage, "window mode" )
       aKey := KeyRead()
       lShift := aKey[ 2 ]
       DO CASE
@@ -188,16 +204,19 @@ STATIC FUNCTION WindowMode( hPage )
          EXIT
       CASE aKey[ 1 ] == K_ESC
          RestScreen( 0, 0, MaxRow(), MaxCol(), cPage )
+         PageLinesStale( hPage )
          WindowPlace( h, aFrom )
          EXIT
       CASE aKey[ 1 ] == K_F1
          ShowHelp( "Window mode", { { "Window mode", WindowKeys() } } )
       OTHERWISE
          RestScreen( 0, 0, MaxRow(), MaxCol(), cUnder )
+         PageLinesStale( hPage )
          KeyRun( { WindowKeys() }, aKey[ 1 ], { h, aArea, lShift }, @cReport )
          Repaint( h )
       ENDCASE
    ENDDO
+   PageLine( hPage, "title", cTitle )
    hPage[ "moved" ] := !( hb_ValToExp( WindowEdges( h ) ) == hb_ValToExp( hPage[ "home" ] ) )
    RETURN WindowReport( h )
 

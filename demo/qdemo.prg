@@ -100,7 +100,7 @@ STATIC FUNCTION Topics()
         {|| { { "Search", SearchKeys() }, { "Blocks", BlocksKeys() } } }, NIL }, ;
       { "Window placement and colours", "window", ;
         {| t, l, b, r, c | TypingOpen( t, l, b, r, c ) }, ;
-        {|| { { "Colours", ColourKeys() } } }, NIL }, ;
+        {|| { { "Colours", ColourKeys() }, { "Blocks", BlocksKeys() } } }, NIL }, ;
       { "Saved state", "state", ;
         {| t, l, b, r, c | TypingOpen( t, l, b, r, c ) }, ;
         {|| { { "Saved state", StateKeys() } } }, NIL }, ;

@@ -12,7 +12,7 @@
 
 FUNCTION ColourKeys()
    RETURN { ;
-      { K_ALT_C, "Alt-C", "the next text colour", ;
+      { K_ALT_T, "Alt-T", "the next text colour", ;
         {| h | NextColour( h, QD_COLOR_TEXT, { "W+/B", "GR+/N", "W/R", "N/BG" } ) } }, ;
       { K_ALT_K, "Alt-K", "the next block colour", ;
         {| h | NextColour( h, QD_COLOR_BLOCK, { "N/W", "W+/R", "N/GR", "W+/G" } ) } }, ;

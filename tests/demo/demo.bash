@@ -44,6 +44,14 @@ status_shows() { status_row | grep -qF -- "$1"; }
 # Waits until the status line shows text.
 wait_status() { poll "the status line never showed: $1 (it shows: $(status_row))" status_shows "$1"; }
 
+# Whether row shows text from column col (both from 0) on.
+text_at() {
+  local line
+  line=$(row "$1")
+  [[ "${line:$2}" == "$3"* ]]
+}
+wait_text_at() { poll "row $1 never showed from column $2: $3" text_at "$1" "$2" "$3"; }
+
 # Waits until the live memo's heading tells what the last key did.
 wait_report() { wait_for "Live memo: $1"; }
 
