@@ -377,13 +377,10 @@ void searchDialog(Session& s) {
   SearchAction action = SearchAction::kCancel;
   modalLoop(s, "Find and replace: Tab goes to the other field",
             [&](int key) { return searchKey(s, key, d, action); });
-  std::string kept = s.message;  // what Alt-N last did
-  bool ready = takeFields(s, d) && action != SearchAction::kCancel;
-  if (action == SearchAction::kCancel) s.message = kept;
-  kept = s.message;
+  bool filled = takeFields(s, d);  // kept for the next time, even when cancelled
+  if (action == SearchAction::kCancel) s.message.clear();
   closeDialog(s, {d.options, d.fields[1], d.fields[0], d.box.handle});
-  s.message = kept;
-  if (!ready) return;
+  if (action == SearchAction::kCancel || !filled) return;
   s.searched = true;
   if (action != SearchAction::kFind && !s.doc.readOnly.empty()) {
     s.message = "Read-only: " + s.doc.readOnly;
