@@ -1,10 +1,8 @@
 // The host services over Harbour's C API: arguments and results of the
 // current Harbour call, fixed memory from Harbour's allocator, segments in a
-// small handle table, the GT (Harbour's terminal) and Harbour's error system.
-//
-// With QADREL_VM_MOVE a segment moves to a fresh block whenever its lock
-// count falls to 0 and its old block is poisoned and freed, so that a pointer
-// kept across an unlock is caught by the sanitizers (or reads garbage).
+// SegmentTable (host/segments.h) over hb_xalloc, the GT (Harbour's terminal)
+// and Harbour's error system. With QADREL_VM_MOVE segments move at every
+// last unlock.
 #include "harbour/harbour.h"
 
 #include <algorithm>
@@ -17,6 +15,8 @@
 #include "display/colour.h"
 #include "host/frame.h"
 #include "host/host.h"
+#include "host/saturate.h"
+#include "host/segments.h"
 
 extern "C" {
 #include "hbapi.h"
@@ -46,46 +46,27 @@ PHB_ITEM resultItem() {
   return gResult->item;
 }
 
-// Truncates toward zero and saturates to [lo, hi]; NaN reads as 0.
-template <typename Int>
-Int saturate(double x) {
-  if (std::isnan(x)) return 0;
-  double t = std::trunc(x);
-  if (t <= static_cast<double>(std::numeric_limits<Int>::min())) return std::numeric_limits<Int>::min();
-  if (t >= static_cast<double>(std::numeric_limits<Int>::max())) return std::numeric_limits<Int>::max();
-  return static_cast<Int>(t);
-}
-
 // The argument n of the current call, references followed; null when absent.
 PHB_ITEM argument(int n) { return n >= 1 && n <= hb_pcount() ? hb_param(n, HB_IT_ANY) : nullptr; }
 
 // ---------------------------------------------------------------- segments
 
-struct Segment {
-  uint8_t* data = nullptr;  // null for a free handle
-  uint32_t size = 0;        // bytes the segment holds
-  int locks = 0;            // open locks
-};
+#ifdef QADREL_VM_MOVE
+constexpr bool kMoveOnUnlock = true;
+#else
+constexpr bool kMoveOnUnlock = false;
+#endif
 
-constexpr uint8_t kPoison = 0xDD;
-constexpr size_t kMaxSegments = 0xFFFF;  // handles 1..65535
+void releaseBlock(void* block) { hb_xfree(block); }
 
-// Handle h lives at index h - 1; the table itself is never freed.
-std::vector<Segment>& gSegments = *new std::vector<Segment>;
+// hb_xalloc gives null when memory runs out, which vmAlloc reports as 0. The
+// table itself is never freed.
+SegmentTable& gSegments = *new SegmentTable{hb_xalloc, releaseBlock, kMoveOnUnlock, {}};
 
 Segment& segment(uint16_t handle) {
-  if (handle == 0 || handle > gSegments.size() || gSegments[handle - 1].data == nullptr) {
-    hb_errInternal(HB_EI_ERRUNRECOV, "Invalid virtual-memory handle", nullptr, nullptr);
-  }
-  return gSegments[handle - 1];
-}
-
-[[maybe_unused]] void moveSegment(Segment& seg) {
-  auto* fresh = static_cast<uint8_t*>(hb_xgrab(seg.size == 0 ? 1 : seg.size));
-  std::memcpy(fresh, seg.data, seg.size);
-  std::memset(seg.data, kPoison, seg.size);
-  hb_xfree(seg.data);
-  seg.data = fresh;
+  Segment* seg = segmentOf(gSegments, handle);
+  if (seg == nullptr) hb_errInternal(HB_EI_ERRUNRECOV, "Invalid virtual-memory handle", nullptr, nullptr);
+  return *seg;
 }
 
 // ---------------------------------------------------------------- colours
@@ -250,17 +231,7 @@ void hostFree(void* block) {
   if (block != nullptr) hb_xfree(block);
 }
 
-uint16_t vmAlloc(uint32_t size) {
-  size_t index = 0;
-  while (index < gSegments.size() && gSegments[index].data != nullptr) ++index;
-  if (index >= kMaxSegments) return 0;
-  auto* data = static_cast<uint8_t*>(hb_xalloc(size == 0 ? 1 : size));
-  if (data == nullptr) return 0;
-  if (index == gSegments.size()) gSegments.emplace_back();
-  std::memset(data, kPoison, size);
-  gSegments[index] = Segment{data, size, 0};
-  return static_cast<uint16_t>(index + 1);
-}
+uint16_t vmAlloc(uint32_t size) { return segmentAlloc(gSegments, size); }
 
 void* vmLock(uint16_t handle) {
   Segment& seg = segment(handle);
@@ -268,23 +239,11 @@ void* vmLock(uint16_t handle) {
   return seg.data;
 }
 
-void vmUnlock(uint16_t handle) {
-  Segment& seg = segment(handle);
-  if (seg.locks == 0) return;
-  --seg.locks;
-#ifdef QADREL_VM_MOVE
-  if (seg.locks == 0) moveSegment(seg);
-#endif
-}
+void vmUnlock(uint16_t handle) { segmentUnlock(gSegments, segment(handle)); }
 
 int vmLockCount(uint16_t handle) { return segment(handle).locks; }
 
-void vmFree(uint16_t handle) {
-  Segment& seg = segment(handle);
-  std::memset(seg.data, kPoison, seg.size);
-  hb_xfree(seg.data);
-  seg = Segment{};
-}
+void vmFree(uint16_t handle) { segmentFree(gSegments, segment(handle)); }
 
 // ---------------------------------------------------------------- terminal
 

@@ -9,6 +9,7 @@
 
 #include "host/frame.h"
 #include "host/host.h"
+#include "host/saturate.h"
 #include "qadrel/qadrel.h"
 #include "runtime/internal.h"
 #include "runtime/runtime.h"
@@ -33,16 +34,6 @@ const Value* argument(int n) {
 Value& result() {
   static Value none;
   return gFrames.empty() ? none : gFrames.back().result;
-}
-
-// Truncates toward zero and saturates to [lo, hi]; NaN reads as 0.
-template <typename Int>
-Int saturate(double x) {
-  if (std::isnan(x)) return 0;
-  double t = std::trunc(x);
-  if (t <= static_cast<double>(std::numeric_limits<Int>::min())) return std::numeric_limits<Int>::min();
-  if (t >= static_cast<double>(std::numeric_limits<Int>::max())) return std::numeric_limits<Int>::max();
-  return static_cast<Int>(t);
 }
 
 // The QDCREATE wrapper: an application passes seven or eight arguments and
@@ -127,12 +118,12 @@ unsigned hostArgType(int n) {
 
 int16_t hostArgInt(int n) {
   const Value* v = argument(n);
-  return v != nullptr && v->type == Type::Numeric ? qadrel::saturate<int16_t>(v->number) : 0;
+  return v != nullptr && v->type == Type::Numeric ? saturate<int16_t>(v->number) : 0;
 }
 
 int32_t hostArgLong(int n) {
   const Value* v = argument(n);
-  return v != nullptr && v->type == Type::Numeric ? qadrel::saturate<int32_t>(v->number) : 0;
+  return v != nullptr && v->type == Type::Numeric ? saturate<int32_t>(v->number) : 0;
 }
 
 const uint8_t* hostArgString(int n) {

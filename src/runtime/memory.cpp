@@ -1,8 +1,7 @@
 // Fixed memory and swappable virtual-memory segments.
 //
-// With QADREL_VM_MOVE a segment moves to a fresh address whenever its lock
-// count falls to 0 and its old memory is poisoned and freed, so a pointer
-// kept across an unlock is caught by the sanitizers (or reads garbage).
+// Segments are kept in a SegmentTable (host/segments.h) over malloc; with
+// QADREL_VM_MOVE they move at every last unlock.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,26 +9,17 @@
 #include <vector>
 
 #include "host/host.h"
+#include "host/segments.h"
 #include "runtime/internal.h"
 #include "runtime/runtime.h"
 
 namespace {
 
-struct Segment {
-  uint8_t* data = nullptr;  // null for a free handle
-  uint32_t size = 0;        // bytes the segment holds
-  int locks = 0;            // open locks
-};
-
-constexpr uint8_t kPoison = 0xDD;
-constexpr size_t kMaxSegments = 0xFFFF;  // handles 1..65535
-
-// Handle h lives at index h - 1. The table is never destroyed, so segments
-// still alive when the program ends stay reachable (no false leak reports).
-std::vector<Segment>& gSegments = *new std::vector<Segment>;
-size_t gLiveAllocations = 0;
-size_t gLiveSegmentBytes = 0;
-size_t gVmLimit = qadrel::runtime::kNoVmLimit;
+#ifdef QADREL_VM_MOVE
+constexpr bool kMoveOnUnlock = true;
+#else
+constexpr bool kMoveOnUnlock = false;
+#endif
 
 [[noreturn]] void outOfMemory() {
   std::fflush(stdout);
@@ -43,21 +33,21 @@ void* allocateOrDie(size_t size) {
   return block;
 }
 
+// The table is never destroyed, so segments still alive when the program
+// ends stay reachable (no false leak reports).
+SegmentTable& gSegments = *new SegmentTable{allocateOrDie, std::free, kMoveOnUnlock, {}};
+size_t gLiveAllocations = 0;
+size_t gLiveSegmentBytes = 0;
+size_t gVmLimit = qadrel::runtime::kNoVmLimit;
+
 Segment& segment(uint16_t handle) {
-  if (handle == 0 || handle > gSegments.size() || gSegments[handle - 1].data == nullptr) {
+  Segment* seg = segmentOf(gSegments, handle);
+  if (seg == nullptr) {
     std::fflush(stdout);
     std::fprintf(stderr, "Invalid virtual-memory handle %u\n", handle);
     std::abort();
   }
-  return gSegments[handle - 1];
-}
-
-void moveSegment(Segment& seg) {
-  auto* fresh = static_cast<uint8_t*>(allocateOrDie(seg.size));
-  std::memcpy(fresh, seg.data, seg.size);
-  std::memset(seg.data, kPoison, seg.size);
-  std::free(seg.data);
-  seg.data = fresh;
+  return *seg;
 }
 
 }  // namespace
@@ -78,17 +68,9 @@ void hostFree(void* block) {
 uint16_t vmAlloc(uint32_t size) {
   if (qadrel::runtime::tracing()) qadrel::runtime::traceEvent("vmAlloc " + std::to_string(size));
   if (gVmLimit != qadrel::runtime::kNoVmLimit && gLiveSegmentBytes + size > gVmLimit) return 0;
-  size_t index = 0;
-  while (index < gSegments.size() && gSegments[index].data != nullptr) ++index;
-  if (index >= kMaxSegments) return 0;
-  if (index == gSegments.size()) gSegments.emplace_back();
-  Segment& seg = gSegments[index];
-  seg.data = static_cast<uint8_t*>(allocateOrDie(size));
-  seg.size = size;
-  seg.locks = 0;
-  std::memset(seg.data, kPoison, size);
-  gLiveSegmentBytes += size;
-  return static_cast<uint16_t>(index + 1);
+  uint16_t handle = segmentAlloc(gSegments, size);
+  if (handle != 0) gLiveSegmentBytes += size;
+  return handle;
 }
 
 void* vmLock(uint16_t handle) {
@@ -100,14 +82,7 @@ void* vmLock(uint16_t handle) {
 
 void vmUnlock(uint16_t handle) {
   if (qadrel::runtime::tracing()) qadrel::runtime::traceEvent("vmUnlock " + std::to_string(handle));
-  Segment& seg = segment(handle);
-  if (seg.locks == 0) return;
-  --seg.locks;
-#ifdef QADREL_VM_MOVE
-  if (seg.locks == 0) moveSegment(seg);
-#else
-  (void)moveSegment;
-#endif
+  segmentUnlock(gSegments, segment(handle));
 }
 
 int vmLockCount(uint16_t handle) { return segment(handle).locks; }
@@ -115,10 +90,8 @@ int vmLockCount(uint16_t handle) { return segment(handle).locks; }
 void vmFree(uint16_t handle) {
   if (qadrel::runtime::tracing()) qadrel::runtime::traceEvent("vmFree " + std::to_string(handle));
   Segment& seg = segment(handle);
-  std::memset(seg.data, kPoison, seg.size);
-  std::free(seg.data);
   gLiveSegmentBytes -= seg.size;
-  seg = Segment{};
+  segmentFree(gSegments, seg);
 }
 
 namespace qadrel::runtime {
@@ -127,24 +100,18 @@ size_t liveAllocations() { return gLiveAllocations; }
 
 size_t liveSegments() {
   size_t n = 0;
-  for (const Segment& seg : gSegments) n += seg.data != nullptr;
+  for (const Segment& seg : gSegments.slots) n += seg.data != nullptr;
   return n;
 }
 
 int totalLocks() {
   int n = 0;
-  for (const Segment& seg : gSegments) n += seg.locks;
+  for (const Segment& seg : gSegments.slots) n += seg.locks;
   return n;
 }
 
 void vmSetLimit(size_t bytes) { gVmLimit = bytes; }
 
-bool vmMovesSegments() {
-#ifdef QADREL_VM_MOVE
-  return true;
-#else
-  return false;
-#endif
-}
+bool vmMovesSegments() { return gSegments.moveOnUnlock; }
 
 }  // namespace qadrel::runtime
