@@ -25,8 +25,10 @@ constexpr int kWideRows = 60;
 constexpr int kWideCols = 200;
 constexpr int kScreenRows = kWideRows + 2;
 constexpr int kScreenCols = kWideCols + 2;
-constexpr int kFloorBatch =
-    16;  // floors are timed this many times over, so that no floor is the clock's cost
+// Floors are timed in batches lasting about kFloorBatchTime seconds (at most
+// kMostFloorBatch runs), so that no floor is the clock's cost.
+constexpr double kFloorBatchTime = 1e-6;
+constexpr int kMostFloorBatch = 64;
 constexpr int kLineLimitSmall = 2000;  // the second line limit the memory is measured at
 constexpr int kBuffSize = 65500;
 constexpr int kMaxLines = 32765;

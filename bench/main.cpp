@@ -10,9 +10,12 @@
 // it found it; its times mean nothing.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
 
 #include "bench.h"
 #include "prose.h"
@@ -26,6 +29,7 @@ constexpr int kLineColumns = 76;          // lines of the prose, about 72 column
 constexpr int kMemoryMemos = 256;
 constexpr double kMinTime = 0.1;  // seconds of timed work per benchmark
 constexpr double kQuickMinTime = 1e-4;
+constexpr int kCalibrationRuns = 15;  // single runs of a floor that choose its batch
 
 double seconds(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double>(to - from).count();
@@ -38,13 +42,36 @@ const bench::Floor* floorNamed(const char* key) {
   return nullptr;
 }
 
-// The time of one floor's work: kFloorBatch of them timed together, so
-// that the clock's own cost is a small part of the time.
+// How many of a floor's work are timed together: enough that a batch lasts
+// kFloorBatchTime, so that the clock's own cost is a small part of it, but no
+// more, so that a floor as long as that is timed alone and meets the caches
+// as an operation does. Found once per floor and text from single runs.
+int batchOf(const bench::Floor& floor, bench::FloorWork& work) {
+  static std::map<std::string, int> batches;
+  const std::string key = work.v.name + "/" + floor.key;
+  auto found = batches.find(key);
+  if (found != batches.end()) return found->second;
+  std::vector<double> once;
+  for (int i = 0; i < kCalibrationRuns; ++i) {
+    Clock::time_point start = Clock::now();
+    floor.timed(work);
+    once.push_back(seconds(start, Clock::now()));
+  }
+  std::nth_element(once.begin(), once.begin() + kCalibrationRuns / 2, once.end());
+  const double single = std::max(once[kCalibrationRuns / 2], 1e-9);
+  const int batch =
+      std::clamp(static_cast<int>(std::ceil(bench::kFloorBatchTime / single)), 1, bench::kMostFloorBatch);
+  batches[key] = batch;
+  return batch;
+}
+
+// The time of one floor's work, from a batch of them timed together.
 double timeFloor(const bench::Floor& floor, bench::FloorWork& work) {
+  const int batch = batchOf(floor, work);
   Clock::time_point start = Clock::now();
-  for (int i = 0; i < bench::kFloorBatch; ++i) floor.timed(work);
+  for (int i = 0; i < batch; ++i) floor.timed(work);
   Clock::time_point end = Clock::now();
-  return seconds(start, end) / bench::kFloorBatch;
+  return seconds(start, end) / batch;
 }
 
 // Each iteration times the operation and then its floor, so that both meet

@@ -1,9 +1,11 @@
 #include "display/render.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "host/host.h"
 #include "mark/anchor.h"
+#include "memo/lanes.h"
 #include "memo/layout.h"
 #include "memo/memo.h"
 
@@ -86,14 +88,25 @@ void noteBlockEdges(const RowPass& pass, uint32_t p, uint32_t q, int col, int& s
   }
 }
 
+// Copies count bytes from `from` to `to` (which do not overlap), sixteen at a
+// time: rows are short, and a call of the library's copy costs about as much
+// as the copy itself.
+void copyShort(uint8_t* to, const uint8_t* from, int count) {
+  int i = 0;
+  for (; i + static_cast<int>(kLaneBytes) <= count; i += kLaneBytes) {
+    const Lanes lanes = loadLanes(from + i);
+    std::memcpy(to + i, &lanes, sizeof lanes);
+  }
+  for (; i < count; ++i) to[i] = from[i];
+}
+
 // Copies count bytes, at text columns from col one by one, into the cells
 // that show them; cells outside the window or the screen take nothing.
 void putRun(const RowPass& pass, const uint8_t* bytes, int count, int col) {
   int cell = col - pass.memo.nLeftCol;
   int from = std::max(cell, pass.view.colBegin);
   int to = std::min(cell + count, pass.view.colEnd);
-  if (from < to)
-    std::copy(bytes + (from - cell), bytes + (to - cell), pass.row + (from - pass.view.colBegin));
+  if (from < to) copyShort(pass.row + (from - pass.view.colBegin), bytes + (from - cell), to - from);
 }
 
 // Fills the row buffer with what line shows and records the block's start and
@@ -191,7 +204,12 @@ void writeRow(const RowPass& pass, int r) {
 }
 
 void clearRow(const RowPass& pass) {
-  std::fill(pass.row, pass.row + (pass.view.colEnd - pass.view.colBegin), kSpace);
+  const int count = pass.view.colEnd - pass.view.colBegin;
+  const Lanes spaces = spreadLanes(kSpace);
+  int i = 0;
+  for (; i + static_cast<int>(kLaneBytes) <= count; i += kLaneBytes)
+    std::memcpy(pass.row + i, &spaces, sizeof spaces);
+  for (; i < count; ++i) pass.row[i] = kSpace;
 }
 
 // Paints the lines from window row r (line `line`) down, all of them or only

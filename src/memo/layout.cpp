@@ -230,40 +230,25 @@ uint32_t layoutFrom(Memo& memo, const uint8_t* text, uint32_t n, uint32_t s, uin
 
 }  // namespace
 
-// Sixteen bytes are tested at a time (the compiler turns the operations on
-// Lanes into vector instructions): a byte is a CR or a TAB exactly when it
-// equals 9 once bit 2 is cleared. The lanes that hold one are all ones, so the
-// first of them is found from the lowest set bit of the lanes' two words. The
-// last bytes, when fewer than sixteen remain of a stretch of at least sixteen,
-// are tested by the sixteen that end at most, the earlier of which are known
-// to hold none.
+// Sixteen bytes are tested at a time: a byte is a CR or a TAB exactly when it
+// equals 9 once bit 2 is cleared. The last bytes, when fewer than sixteen
+// remain of a stretch of at least sixteen, are tested by the sixteen that end
+// at most, the earlier of which are known to hold none.
 uint32_t nextCrOrTab(const uint8_t* text, uint32_t p, uint32_t most) {
-  typedef uint8_t Lanes __attribute__((vector_size(16)));
-  constexpr uint32_t kLaneBytes = sizeof(Lanes);
-  constexpr int kBitsPerLane = 8;
-  Lanes keep;
-  Lanes tabs;
-  std::memset(&keep, static_cast<uint8_t>(~(kCR ^ kTab)), sizeof keep);
-  std::memset(&tabs, kTab, sizeof tabs);
-  auto firstIn = [&](uint32_t at) -> uint32_t {
-    Lanes bytes;
-    std::memcpy(&bytes, text + at, sizeof bytes);
-    const Lanes hits = (Lanes)((bytes & keep) == tabs);
-    uint64_t words[2];
-    std::memcpy(words, &hits, sizeof words);
-    if (words[0] != 0) return at + static_cast<uint32_t>(std::countr_zero(words[0]) / kBitsPerLane);
-    if (words[1] != 0) return at + 8 + static_cast<uint32_t>(std::countr_zero(words[1]) / kBitsPerLane);
-    return at + kLaneBytes;
-  };
-  if (p + kLaneBytes <= most) {
-    for (; p + kLaneBytes <= most; p += kLaneBytes) {
-      const uint32_t hit = firstIn(p);
-      if (hit < p + kLaneBytes) return hit;
-    }
-    return p < most ? firstIn(most - kLaneBytes) : most;
+  const Lanes keep = spreadLanes(static_cast<uint8_t>(~(kCR ^ kTab)));
+  const Lanes tabs = spreadLanes(kTab);
+  const auto crTabsAt = [&](uint32_t at) { return laneMask((Lanes)((loadLanes(text + at) & keep) == tabs)); };
+  if (p + kLaneBytes > most) {
+    while (p < most && text[p] != kCR && text[p] != kTab) ++p;
+    return p;
   }
-  while (p < most && text[p] != kCR && text[p] != kTab) ++p;
-  return p;
+  for (; p + kLaneBytes <= most; p += kLaneBytes) {
+    const uint32_t bits = crTabsAt(p);
+    if (bits != 0) return p + static_cast<uint32_t>(std::countr_zero(bits));
+  }
+  if (p == most) return most;
+  const uint32_t bits = crTabsAt(most - kLaneBytes);
+  return bits != 0 ? most - kLaneBytes + static_cast<uint32_t>(std::countr_zero(bits)) : most;
 }
 
 int nextColumn(int col, uint8_t byte, int tabWidth) {

@@ -57,8 +57,8 @@ std::string colourName(const ColourPair& pair) {
 }
 
 // Writes count bytes from column col of row in colour, clipped to the screen.
-void writeCells(int row, int col, const uint8_t* bytes, size_t count, const qadrel::Colour& colour) {
-  Screen& s = screen();
+void writeCells(Screen& s, int row, int col, const uint8_t* bytes, size_t count,
+                const qadrel::Colour& colour) {
   if (row < 0 || row >= s.rows) return;
   int64_t first = std::max<int64_t>(0, -static_cast<int64_t>(col));
   int64_t last = std::min<int64_t>(static_cast<int64_t>(count), static_cast<int64_t>(s.cols) - col);
@@ -111,7 +111,8 @@ void termWriteAt(int row, int col, const uint8_t* bytes, size_t count) {
     qadrel::runtime::traceEvent("termWriteAt " + std::to_string(row) + " " + std::to_string(col) + " " +
                                 std::to_string(count));
   }
-  writeCells(row, col, bytes, count, qadrel::runtime::fromPair(screen().colour));
+  Screen& s = screen();
+  writeCells(s, row, col, bytes, count, qadrel::runtime::fromPair(s.colour));
 }
 
 void termSetCursorPos(int row, int col) {
@@ -180,7 +181,7 @@ void clearScreen(const Colour& colour) {
 }
 
 void writeAt(int row, int col, std::string_view bytes, const Colour& colour) {
-  writeCells(row, col, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), colour);
+  writeCells(screen(), row, col, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), colour);
 }
 
 int cursorRow() { return screen().cursorRow; }
