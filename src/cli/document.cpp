@@ -92,13 +92,19 @@ std::string memoForm(std::string_view text, LineEnds& style, bool& mixed) {
     }
     bool pair = c == kCR && i + 1 < text.size() && text[i + 1] == kLF;
     size_t& count = pair ? crlf : c == kLF ? lf : cr;
-    if (lf + crlf + cr == 0) first = pair ? LineEnds::kCRLF : LineEnds::kLF;
+    if (lf + crlf + cr == 0) first = pair ? LineEnds::kCRLF : c == kLF ? LineEnds::kLF : LineEnds::kCR;
     ++count;
     if (pair) ++i;
     out += "\r\n";
   }
-  size_t others = lf + cr;
-  style = crlf > others ? LineEnds::kCRLF : crlf < others ? LineEnds::kLF : first;
+  // The kind there is most of; a tie goes to the kind that came first.
+  size_t most = std::max({lf, crlf, cr});
+  int kinds = (lf == most) + (crlf == most) + (cr == most);
+  if (kinds > 1) {
+    style = first;
+  } else {
+    style = crlf == most ? LineEnds::kCRLF : cr == most ? LineEnds::kCR : LineEnds::kLF;
+  }
   mixed = (lf != 0) + (crlf != 0) + (cr != 0) > 1;
   return out;
 }
@@ -191,7 +197,7 @@ bool loadDocument(const std::string& path, term::CodePage page, Document& doc, s
 }
 
 std::string fileBytes(const Document& doc, term::CodePage page, std::string_view text) {
-  std::string_view end = doc.ends == LineEnds::kCRLF ? "\r\n" : "\n";
+  std::string_view end = doc.ends == LineEnds::kCRLF ? "\r\n" : doc.ends == LineEnds::kCR ? "\r" : "\n";
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {

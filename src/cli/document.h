@@ -20,7 +20,7 @@ constexpr size_t kMemoCapacity = 65500;  // the largest text a memo holds, in by
 // from their size, unread.
 constexpr size_t kMaxFileBytes = 4 * kMemoCapacity + 3;
 
-enum class LineEnds : uint8_t { kLF, kCRLF };
+enum class LineEnds : uint8_t { kLF, kCRLF, kCR };  // kCR: lone CRs, as old Macintosh files have
 
 struct Document {
   std::string path;     // the file as named; empty for the scratch memo

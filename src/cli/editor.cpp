@@ -114,8 +114,8 @@ std::string openingMessage(const Session& s) {
     return std::string("Not UTF-8: read as bytes of code page ") + codePageName(s.page);
   }
   if (s.doc.mixedEnds) {
-    return std::string("Mixed line ends: saving writes ") + (s.doc.ends == LineEnds::kCRLF ? "CR LF" : "LF") +
-           " throughout";
+    const char* kind = s.doc.ends == LineEnds::kCRLF ? "CR LF" : s.doc.ends == LineEnds::kCR ? "CR" : "LF";
+    return std::string("Mixed line ends: saving writes ") + kind + " throughout";
   }
   return "";
 }

@@ -18,7 +18,8 @@ TEST(FileLineEnds, EveryKindBecomesCrLfAndTheStyleIsTheMostCommon) {
       {"", "", LineEnds::kLF, false},
       {"a\nb\n", "a\r\nb\r\n", LineEnds::kLF, false},
       {"a\r\nb\r\n", "a\r\nb\r\n", LineEnds::kCRLF, false},
-      {"a\rb", "a\r\nb", LineEnds::kLF, false},  // lone CRs: written back as LF
+      {"a\rb\r", "a\r\nb\r\n", LineEnds::kCR, false},
+      {"a\rb\r\nc\r", "a\r\nb\r\nc\r\n", LineEnds::kCR, true},
       {"a\r\nb\r\nc\n", "a\r\nb\r\nc\r\n", LineEnds::kCRLF, true},
       {"a\n\r\nb", "a\r\n\r\nb", LineEnds::kLF, true},  // one of each: LF wins a tie
   };
@@ -28,6 +29,16 @@ TEST(FileLineEnds, EveryKindBecomesCrLfAndTheStyleIsTheMostCommon) {
     EXPECT_EQ(memoForm(c.file, style, mixed), c.memo) << "file " << ::testing::PrintToString(c.file);
     EXPECT_EQ(style, c.style) << ::testing::PrintToString(c.file);
     EXPECT_EQ(mixed, c.mixed) << ::testing::PrintToString(c.file);
+  }
+}
+
+TEST(FileLineEnds, EachStyleIsWrittenBackAsItWasRead) {
+  for (const char* file : {"a\nb\n", "a\r\nb\r\n", "a\rb\r\r"}) {
+    Document doc;
+    doc.utf8 = false;
+    bool mixed;
+    std::string memo = memoForm(file, doc.ends, mixed);
+    EXPECT_EQ(fileBytes(doc, term::CodePage::k437, memo), file) << ::testing::PrintToString(file);
   }
 }
 
