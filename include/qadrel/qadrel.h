@@ -82,6 +82,12 @@ bool isOperation(std::string_view name);
 Value call(std::string_view name, std::vector<Value> args);
 // Installs the error handler; an empty handler ignores errors.
 void setErrorHandler(ErrorHandler handler);
+// Everything the operations change in the memo of handle between
+// undoGroupBegin and undoGroupEnd makes one step of its history, which
+// qdUndo takes back whole and qdRedo does again whole. Pairs nest; a handle
+// that names no memo is ignored.
+void undoGroupBegin(int handle);
+void undoGroupEnd(int handle);
 
 // The text screen: 25 rows of 80 columns at start.
 struct Cell {

@@ -97,6 +97,23 @@ void deleteWordLeft(Session& s) { op("qdDelWordLeft", {text(s)}); }
 void deleteWordRight(Session& s) { op("qdDelWordRight", {text(s)}); }
 void deleteLine(Session& s) { op("qdDelLine", {text(s)}); }
 
+// Undo and redo take a step of the text's history back or do it again. A
+// step can bring a block back: it is then the editor's block of its kind
+// again, whole lines or one that a plain motion ends.
+void historyStep(Session& s, const char* operation, const char* none) {
+  if (!boolOf(op(operation, {text(s)}))) {
+    s.message = none;
+    return;
+  }
+  s.block = BlockKind::kNone;
+  if (blockMarked(s))
+    s.block =
+        stateField(memoState(s.main), kStateAnchorType) == kBlockLines ? BlockKind::kLine : BlockKind::kShift;
+}
+
+void undo(Session& s) { historyStep(s, "qdUndo", "Nothing to undo"); }
+void redo(Session& s) { historyStep(s, "qdRedo", "Nothing to redo"); }
+
 // ---- blocks ----------------------------------------------------------------
 
 bool copyMarked(Session& s) {
@@ -305,6 +322,11 @@ constexpr Command kCommands[] = {
     {kCtrlT, kNeedNone, "delete-word-right", "Ctrl-T", "delete the word to the right", kTyping,
      deleteWordRight, true, false},
     {kCtrlY, kNeedNone, "delete-line", "Ctrl-Y", "delete the line", kTyping, deleteLine, true, false},
+    {kAltZ, kNeedNone, "undo", "Alt-Z",
+     "undo: take the last change back (a word,\na deletion, a replace-all)", kTyping, undo, true, false},
+    {kInkeyCtrlUnderscore, kNeedNone, "undo-ctrl", "Ctrl-_", "undo, on terminals that send it (Ctrl-/ too)",
+     kTyping, undo, true, false},
+    {kAltY, kNeedNone, "redo", "Alt-Y", "redo: do the change undone again", kTyping, redo, true, false},
 
     {kInkeyPaste, kNeedNone, "paste-terminal", "(pasted into the terminal)",
      "goes in as it stands, in one piece", kBlocks, pasteFromTerminal, true, false},

@@ -79,7 +79,7 @@ bool openScreens(Session& s, const std::string& text) {
   MemoSettings status{kStatusBuffer, 1, kStatusColours, kWideLines, kSpaceMark};
   s.status = memoCreate({0, 0, 0, area.right}, "", status);
   s.desk = openDesk(s, area);
-  s.main = memoCreate(area, text, {kTextBuffer, kTextLines, kTextColours, 0, -1});
+  s.main = memoCreate(area, text, {kTextBuffer, kTextLines, kTextColours, 0, -1, kTextUndo});
   if (s.main < 0) return false;
   s.focus = s.main;
   return static_cast<size_t>(intOf(op("qdTextLen", {num(s.main)}))) == text.size();

@@ -245,10 +245,12 @@ void reportReplaced(Session& s, int count) {
 void replaceAll(Session& s) {
   Value h = num(s.main);
   op("qdDispBegin", {h});
+  undoGroupBegin(s.main);  // every replacement in one step of the history
   bool forward = s.search.forward;
   s.search.forward = true;
   int count = searchesBlock(s) ? replaceAllInBlock(s) : replaceAllInText(s);
   s.search.forward = forward;
+  undoGroupEnd(s.main);
   op("qdDispEnd", {h});
   reportReplaced(s, count);
 }

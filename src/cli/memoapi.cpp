@@ -28,6 +28,7 @@ int memoCreate(const Rect& r, std::string_view text, const MemoSettings& setting
       op("qdCreate", {num(r.top), num(r.left), num(r.bottom), num(r.right), str(ownWidth ? "" : text),
                       num(settings.buffSize), num(settings.maxLines), flag(false), str(settings.colours)});
   if (handle.type != Type::Numeric || handle.number < 0) return -1;
+  op("qdSetUndo", {handle, num(settings.undoLimit)});
   if (ownWidth) {
     op("qdSetLineWidth", {handle, num(settings.lineWidth)});
     op("qdSetText", {handle, str(text)});

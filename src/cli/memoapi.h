@@ -37,6 +37,7 @@ struct MemoSettings {
   std::string colours;  // text and block colours, e.g. "W/B,N/W"
   int lineWidth = 0;    // wrap width; 0 wraps at the window's width
   int eofMark = -1;     // the end-of-text mark's byte; -1 keeps the library's
+  int undoLimit = 0;    // bytes its undo history may hold; 0 keeps none
 };
 
 // Creates a memo in r with text and settings, drawn once when it is ready;

@@ -56,6 +56,8 @@ enum : int {
   kAltV = 303,
   kAltW = 273,
   kAltX = 301,
+  kAltY = 277,
+  kAltZ = 300,
   kKeyF2 = -1,
   kShiftF2 = -11,
   kKeyF3 = -2,
@@ -78,6 +80,7 @@ constexpr int kSpaceMark = ' ';   // an end-of-text mark that does not show
 
 // Memo sizes of the text: the largest the library allows.
 constexpr int kTextBuffer = 65500;
+constexpr int kTextUndo = 65536;  // bytes of undo history the text keeps (the library's default)
 constexpr int kTextLines = 32765;
 
 struct Session {

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "edit/history.h"
 #include "host/frame.h"
 #include "host/host.h"
 #include "host/saturate.h"
@@ -72,6 +73,14 @@ std::string symbolOf(std::string_view name) {
 }
 
 bool isOperation(std::string_view name) { return findOperation(symbolOf(name).c_str()) != nullptr; }
+
+void undoGroupBegin(int handle) {
+  if (Memo* memo = handleLookup(handle)) historyBegin(*memo, StepKind::kOther);
+}
+
+void undoGroupEnd(int handle) {
+  if (Memo* memo = handleLookup(handle)) historyEnd(*memo);
+}
 
 Value call(std::string_view name, std::vector<Value> args) {
   std::string symbol = symbolOf(name);

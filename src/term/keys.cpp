@@ -394,10 +394,12 @@ int namedCode(Key k, uint8_t mods) {
 }
 
 // Ctrl with a character: the letters give 1 to 26, the signs of the ASCII
-// control row their codes; other characters are not changed by Ctrl.
+// control row their codes (but for _, which has a code of its own); other
+// characters are not changed by Ctrl.
 int ctrlCode(uint32_t ch) {
   if (ch >= 'a' && ch <= 'z') return static_cast<int>(ch - 'a' + 1);
-  if (ch >= '@' && ch <= '_') return static_cast<int>(ch - '@');  // '@' A..Z [ \ ] ^ _
+  if (ch == '_') return kInkeyCtrlUnderscore;                     // its INKEY code, 31, is Ctrl-PgUp's
+  if (ch >= '@' && ch <= '_') return static_cast<int>(ch - '@');  // '@' A..Z [ \ ] ^
   if (ch == '?') return kInkeyCtrlBackspace;
   if (ch == ' ') return kInkeyNone;
   return -1;

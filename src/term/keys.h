@@ -112,8 +112,9 @@ enum : int {
   kInkeyWheelDown = 1015,
   // This project's own codes, beyond the mouse's, for what the terminal
   // brings that no key code stands for (term/terminal.h):
-  kInkeyNotInPage = 1100,  // a character typed that the code page cannot hold
-  kInkeyPaste = 1101,      // text pasted into the terminal, whole
+  kInkeyNotInPage = 1100,       // a character typed that the code page cannot hold
+  kInkeyPaste = 1101,           // text pasted into the terminal, whole
+  kInkeyCtrlUnderscore = 1102,  // Ctrl-_ (Ctrl-/ on most terminals), whose INKEY code is Ctrl-PgUp's
 };
 
 // The INKEY code of F1 to F12 (n) with the modifiers mods: F1 28, F2 to F10

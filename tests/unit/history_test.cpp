@@ -295,6 +295,32 @@ TEST_F(History, NewTextComesBackWithItsMarksAndRestoringAStateKeepsTheHistory) {
   EXPECT_EQ(m->aBookmarks[0], 6);
 }
 
+TEST_F(History, AGroupOfCallsIsOneStep) {
+  ScopedMemo m("red cat, red dog, red fox", kTop, 2, kBottom, 21);
+  seat(m, 25);
+  play(m, ".");
+  const int h = static_cast<int>(m.handle.number);
+  seat(m, 4);
+  const Shot before = shotOf(m);
+  qadrel::undoGroupBegin(h);
+  for (uint16_t at : {18, 9, 0}) {  // from the end back, so that the offsets hold
+    seat(m, at);
+    m.call("qdDelete", {N(3)});
+    m.call("qdInsertText", {S("blue")});
+  }
+  play(m, "s");
+  qadrel::undoGroupEnd(h);
+  const Shot after = shotOf(m);
+  ASSERT_EQ(textOf(*m), "blues cat, blue dog, blue fox.");
+  EXPECT_TRUE(undo(m));
+  EXPECT_SHOT(shotOf(m), before, "the group taken back");
+  EXPECT_TRUE(redo(m));
+  EXPECT_SHOT(shotOf(m), after, "the group done again");
+  EXPECT_TRUE(undo(m));
+  EXPECT_TRUE(undo(m));
+  EXPECT_EQ(textOf(*m), "red cat, red dog, red fox") << "the key before the group is a step of its own";
+}
+
 TEST_F(History, SwitchedOffItRecordsNothing) {
   ScopedMemo m("", kTop, 2, kBottom, 21);
   play(m, "abc def");
@@ -318,10 +344,14 @@ TEST_F(History, OperationsRefuseBadArguments) {
     bool handle = true;
   };
   const Case cases[] = {
-      {"qdUndo", {}, kErrArgument, false},       {"qdUndo", {N(255)}, kErrMemo, false},
-      {"qdRedo", {S("1")}, kErrArgument, false}, {"qdRedo", {N(-1)}, kErrMemo, false},
-      {"qdSetUndo", {}, kErrArgument},           {"qdSetUndo", {NIL()}, kErrArgument},
-      {"qdSetUndo", {S("100")}, kErrArgument},   {"qdSetUndo", {N(-1)}, kErrArgument},
+      {"qdUndo", {}, kErrArgument, false},
+      {"qdUndo", {N(255)}, kErrMemo, false},
+      {"qdRedo", {S("1")}, kErrArgument, false},
+      {"qdRedo", {N(-1)}, kErrMemo, false},
+      {"qdSetUndo", {}, kErrArgument},
+      {"qdSetUndo", {NIL()}, kErrArgument},
+      {"qdSetUndo", {S("100")}, kErrArgument},
+      {"qdSetUndo", {N(-1)}, kErrArgument},
       {"qdSetUndo", {N(10), N(5)}, kErrMemo, false},
   };
   for (const Case& c : cases) {

@@ -57,9 +57,10 @@ TEST(KeyDecoder, CtrlVariantsAndTheirSharedCodes) {
       {"\x1b[1;5H", 29, kCtrl, 0},  // Ctrl-Home
       {"\x1b[1;5F", 23, kCtrl, 0},  // Ctrl-End, Ctrl-W
       {"\x17", 23, kCtrl, 0},
-      {"\x1b[5;5~", 31, kCtrl, 0},   // Ctrl-PgUp
-      {"\x1b[6;5~", 30, kCtrl, 0},   // Ctrl-PgDn
-      {"\x1b[1;5A", 397, kCtrl, 0},  // Ctrl-Up
+      {"\x1b[5;5~", 31, kCtrl, 0},                     // Ctrl-PgUp
+      {"\x1f", term::kInkeyCtrlUnderscore, kCtrl, 0},  // Ctrl-_ has a code apart from Ctrl-PgUp's 31
+      {"\x1b[6;5~", 30, kCtrl, 0},                     // Ctrl-PgDn
+      {"\x1b[1;5A", 397, kCtrl, 0},                    // Ctrl-Up
       {"\x1b[1;5B", 401, kCtrl, 0},
       {"\x1b[2;5~", 402, kCtrl, 0},  // Ctrl-Ins
       {"\x1b[3;5~", 403, kCtrl, 0},
