@@ -128,29 +128,45 @@ struct Probe {
   uint8_t mask[kProbeBytes];
 };
 
-Probe makeProbe(const uint8_t* pattern, uint16_t findLen, bool lCase) {
-  Probe probe{};
-  probe.count = std::min<int>(findLen, kProbeBytes);
-  for (int k = 0; k < kProbeBytes; ++k) {
-    int rarest = 0;
-    if (k < probe.count) {
-      rarest = -1;
-      for (uint16_t i = 0; i < std::min(findLen, kProbeReach); ++i) {
-        if (std::find(probe.at, probe.at + k, i) != probe.at + k) continue;
-        if (rarest < 0 || commonness(pattern[i], lCase) < commonness(pattern[rarest], lCase)) rarest = i;
-      }
-    } else {
-      rarest = probe.at[0];
+// The first `most` distinct offsets among the pattern's first kProbeReach
+// bytes, rarest by commonness first (the earlier of equals first); returns
+// how many there are.
+int rarestOffsets(const uint8_t* pattern, uint16_t findLen, bool lCase, uint16_t* at, int most) {
+  const uint16_t reach = std::min(findLen, kProbeReach);
+  int count = 0;
+  for (; count < most && count < reach; ++count) {
+    int rarest = -1;
+    for (uint16_t i = 0; i < reach; ++i) {
+      if (std::find(at, at + count, i) != at + count) continue;
+      if (rarest < 0 || commonness(pattern[i], lCase) < commonness(pattern[rarest], lCase)) rarest = i;
     }
-    const uint8_t byte = pattern[rarest];
+    at[count] = static_cast<uint16_t>(rarest);
+  }
+  return count;
+}
+
+// The probe of the bytes at the count offsets at (count at least 1), the
+// entries from count on repeating the first.
+Probe probeAt(const uint8_t* pattern, bool lCase, const uint16_t* at, int count) {
+  Probe probe{};
+  probe.count = count;
+  for (int k = 0; k < kProbeBytes; ++k) {
+    const uint16_t offset = at[k < count ? k : 0];
+    const uint8_t byte = pattern[offset];
     const uint8_t small = static_cast<uint8_t>(byte | kCaseBit);
     const bool letter = foldCase(static_cast<uint8_t>(small & ~kCaseBit)) == small;
-    probe.at[k] = static_cast<uint16_t>(rarest);
+    probe.at[k] = offset;
     probe.mask[k] = !lCase && letter ? kCaseBit : 0;
     probe.key[k] = static_cast<uint8_t>(byte | probe.mask[k]);
-    if (k == 1 && commonness(byte, lCase) <= kRareRank) probe.count = std::min(probe.count, 2);
   }
   return probe;
+}
+
+Probe makeProbe(const uint8_t* pattern, uint16_t findLen, bool lCase) {
+  uint16_t at[kProbeBytes];
+  int count = rarestOffsets(pattern, findLen, lCase, at, kProbeBytes);
+  if (count > 2 && commonness(pattern[at[1]], lCase) <= kRareRank) count = 2;
+  return probeAt(pattern, lCase, at, count);
 }
 
 bool passes(const uint8_t* at, const Probe& probe) {
@@ -326,11 +342,14 @@ bool hasAvx2() {
 
 // The 64-lane build, for x86-64 processors with AVX-512 (its byte
 // instructions): a compare yields a mask of 64 bits, one per position, and a
-// compare under a mask ANDs the next probe byte in at no cost, so the scan
-// tests all the probe's bytes and finds few positions to compare.
+// compare under a mask ANDs the next probe byte in at no cost. Every block is
+// tested on two probe bytes; the few blocks where some position passes are
+// tested on the others, so a pattern of common bytes, whose two rarest pass
+// often, still leaves few positions to compare.
 #define QADREL_WIDE __attribute__((target("avx512f,avx512bw")))
 #define QADREL_WIDE_INLINE QADREL_WIDE inline __attribute__((always_inline))
-constexpr int32_t kWide = 64;  // positions of one compare
+constexpr int32_t kWide = 64;   // positions of one compare
+constexpr int kFirstBytes = 2;  // probe bytes every block is tested on
 
 bool hasAvx512() {
   static const bool has = [] {
@@ -406,18 +425,37 @@ inline int32_t firstMatchDown(const uint8_t* text, int32_t from, uint64_t bits, 
 // The bits of the n lowest positions (n below 64).
 constexpr uint64_t lowBits(int32_t n) { return (uint64_t{1} << n) - 1; }
 
-// A match from p up to last, or -1, the nearest to p first. Two compares go
-// together so that their tests overlap; the last positions take a compare
-// whose loads are masked to them.
+// The positions of the block at `at` among `passing` (those that pass the
+// probe's first kFirstBytes) that pass the rest of it.
+template <bool kFold, int kCount>
+QADREL_WIDE_INLINE uint64_t wideRest(const uint8_t* at, const Probe& probe, const WideProbe& lanes,
+                                     uint64_t passing) {
+#pragma GCC unroll 4
+  for (int k = kFirstBytes; k < kCount; ++k) {
+    __m512i bytes = _mm512_loadu_si512(at + probe.at[k]);
+    if (kFold) bytes = _mm512_or_si512(bytes, lanes.mask[k]);
+    passing = _mm512_mask_cmpeq_epi8_mask(passing, bytes, lanes.key[k]);
+  }
+  return passing;
+}
+
+// A match from p up to last, or -1, the nearest to p first. Blocks are tested
+// on the probe's first kFirstBytes, two blocks together so that their tests
+// overlap; only a block where some position passes is tested on the rest, and
+// its passing positions compared. The last positions take a test whose loads
+// are masked to them.
 template <bool kFold, int kCount>
 QADREL_WIDE int32_t wideScanUp(const uint8_t* text, int32_t p, int32_t last, const uint8_t* pattern,
                                uint16_t findLen, const Probe& probe) {
+  constexpr int kFirst = kCount < kFirstBytes ? kCount : kFirstBytes;
   WideProbe lanes;
   spreadWide(probe, lanes);
   for (; p + 2 * kWide - 1 <= last; p += 2 * kWide) {
-    const uint64_t low = widePassing<kFold, kCount>(text + p, probe, lanes);
-    const uint64_t high = widePassing<kFold, kCount>(text + p + kWide, probe, lanes);
+    uint64_t low = widePassing<kFold, kFirst>(text + p, probe, lanes);
+    uint64_t high = widePassing<kFold, kFirst>(text + p + kWide, probe, lanes);
     if ((low | high) == 0) continue;
+    if (kCount > kFirst && low != 0) low = wideRest<kFold, kCount>(text + p, probe, lanes, low);
+    if (kCount > kFirst && high != 0) high = wideRest<kFold, kCount>(text + p + kWide, probe, lanes, high);
     int32_t q = firstMatchUp(text, p, low, pattern, findLen, !kFold);
     if (q < 0) q = firstMatchUp(text, p + kWide, high, pattern, findLen, !kFold);
     if (q >= 0) return q;
@@ -436,13 +474,16 @@ QADREL_WIDE int32_t wideScanUp(const uint8_t* text, int32_t p, int32_t last, con
 template <bool kFold, int kCount>
 QADREL_WIDE int32_t wideScanDown(const uint8_t* text, int32_t p, int32_t s, const uint8_t* pattern,
                                  uint16_t findLen, const Probe& probe) {
+  constexpr int kFirst = kCount < kFirstBytes ? kCount : kFirstBytes;
   WideProbe lanes;
   spreadWide(probe, lanes);
   for (; p - 2 * kWide + 1 >= s; p -= 2 * kWide) {
     const int32_t from = p - 2 * kWide + 1;
-    const uint64_t low = widePassing<kFold, kCount>(text + from, probe, lanes);
-    const uint64_t high = widePassing<kFold, kCount>(text + from + kWide, probe, lanes);
+    uint64_t low = widePassing<kFold, kFirst>(text + from, probe, lanes);
+    uint64_t high = widePassing<kFold, kFirst>(text + from + kWide, probe, lanes);
     if ((low | high) == 0) continue;
+    if (kCount > kFirst && low != 0) low = wideRest<kFold, kCount>(text + from, probe, lanes, low);
+    if (kCount > kFirst && high != 0) high = wideRest<kFold, kCount>(text + from + kWide, probe, lanes, high);
     int32_t q = firstMatchDown(text, from + kWide, high, pattern, findLen, !kFold);
     if (q < 0) q = firstMatchDown(text, from, low, pattern, findLen, !kFold);
     if (q >= 0) return q;
