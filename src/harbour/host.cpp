@@ -6,11 +6,7 @@
 #include "harbour/harbour.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
-#include <cstring>
-#include <limits>
-#include <vector>
 
 #include "display/colour.h"
 #include "host/frame.h"
@@ -81,8 +77,9 @@ constexpr int kAttrBackShift = 4;
 constexpr int kAttrBlink = 0x80;
 constexpr uint8_t kFull = 255;
 
-// The colour the library set, as a GT attribute; -1 while it is the GT's own.
-int gAttr = -1;
+constexpr int kGtColour = -1;  // gAttr while the colour is the GT's own
+
+int gAttr = kGtColour;  // the colour the library set, as a GT attribute
 
 int halfToAttr(const uint8_t* rgb) {
   return (rgb[2] ? kAttrBlue : 0) | (rgb[1] ? kAttrGreen : 0) | (rgb[0] ? kAttrRed : 0);
@@ -94,7 +91,7 @@ void attrToHalf(int bits, uint8_t* rgb) {
   rgb[2] = bits & kAttrBlue ? kFull : 0;
 }
 
-int currentAttr() { return gAttr >= 0 ? gAttr : hb_gtGetCurrColor(); }
+int currentAttr() { return gAttr != kGtColour ? gAttr : hb_gtGetCurrColor(); }
 
 // ---------------------------------------------------------------- platform
 
@@ -290,7 +287,7 @@ void termGetColour(ColourPair* colour) { *colour = attrToColour(currentAttr()); 
 // back hands the colour to the GT again.
 void termSetColour(const ColourPair* colour) {
   int attr = colourToAttr(*colour);
-  gAttr = attr == hb_gtGetCurrColor() ? -1 : attr;
+  gAttr = attr == hb_gtGetCurrColor() ? kGtColour : attr;
 }
 
 // ---------------------------------------------------------------- errors
