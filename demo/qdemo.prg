@@ -15,7 +15,16 @@ STATIC s_cDataFolder := ""
 STATIC s_bHostError
 STATIC s_cLastError := ""
 
+#define kMinRows        25      // the smallest screen the pages are laid out for
+#define kMinCols        80
+
 PROCEDURE Main( cFolder )
+   IF MaxRow() + 1 < kMinRows .OR. MaxCol() + 1 < kMinCols
+      OutErr( "qadrel-demo: the screen has " + hb_ntos( MaxCol() + 1 ) + " x " + ;
+         hb_ntos( MaxRow() + 1 ) + " cells; it needs 80 x 25 or more" + hb_eol() )
+      ErrorLevel( 1 )
+      RETURN
+   ENDIF
    s_cDataFolder := hb_DirSepAdd( iif( Empty( cFolder ), hb_cwd(), cFolder ) )
    s_bHostError := ErrorBlock( {| oError | DemoError( oError ) } )
    SET SCOREBOARD OFF

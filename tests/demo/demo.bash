@@ -15,13 +15,17 @@ mkdir -p "$WORK/data"
 WHITE_ON_BLUE=231/19   # W+/B: the text of the live memos and the menu
 BLACK_ON_WHITE=16/145  # N/W: their block colour, the menu's chosen line
 
+# Starts the demo in a session of its own and waits for the main menu.
 start_demo() {
+  launch_demo
+  wait_for "Esc Quit"
+}
+launch_demo() {
   SESSIONS=$((SESSIONS + 1))
   SESSION=demo$SESSIONS
   rm -f "$WORK/.status-$SESSION"
   tmx new-session -d -x "${DEMO_COLS:-80}" -y "${DEMO_ROWS:-25}" -s "$SESSION" -c "$WORK" \
     "env TERM=xterm-256color LANG=C.UTF-8 $(printf %q "$DEMO") data; echo \$? >.status-$SESSION"
-  wait_for "Esc Quit"
 }
 
 # Opens the topic of the main menu whose title starts with the text.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The main menu: its topics, the chosen one as a line block, the first letter,
-# its help; a topic page with its three memos and the help of the page; Esc
-# back to the menu and out with status 0; a larger screen used whole.
+# its help; a topic page with its three memos, the read-only sample and the
+# help of the page; Esc back to the menu and out with status 0; a screen too
+# small refused, a larger one used whole.
 source "$(dirname "$0")/demo.bash" "$@"
 
 start_demo
@@ -44,7 +45,12 @@ wait_status "Ln 1/9  Col 1  Len 318/4000  Block 0  Ins"
 keys F6
 wait_report "the sample has the focus"
 keys C-PageDown
-wait_status "Ln 50/50"
+wait_status "Ln 50/50  Col 1  Len "
+length=$(status_row | grep -o 'Len [0-9]*')
+# The sample is read-only: typing and deleting change nothing in it.
+type_text "x"
+keys BSpace DC C-y C-PageUp
+wait_status "Ln 1/50  Col 1  $length/"
 keys F6 Down
 wait_status "Ln 2/9  Col 1"
 
@@ -61,6 +67,12 @@ keys Escape
 wait_for "Esc Quit"
 keys Escape
 expect_status 0
+
+# A screen smaller than 80 x 25 is refused.
+DEMO_COLS=79 launch_demo
+expect_status 1
+DEMO_ROWS=24 launch_demo
+expect_status 1
 
 # A screen of 100 x 30: the page fills it.
 DEMO_COLS=100 DEMO_ROWS=30 start_demo
