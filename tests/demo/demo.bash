@@ -25,7 +25,8 @@ launch_demo() {
   SESSION=demo$SESSIONS
   rm -f "$WORK/.status-$SESSION"
   tmx new-session -d -x "${DEMO_COLS:-80}" -y "${DEMO_ROWS:-25}" -s "$SESSION" -c "$WORK" \
-    "env TERM=xterm-256color LANG=C.UTF-8 $(printf %q "$DEMO") data; echo \$? >.status-$SESSION"
+    "env TERM=xterm-256color LANG=C.UTF-8 $(printf %q "$DEMO") data; echo \$? >.status-$SESSION" ||
+    fail "tmux did not start the demo"
 }
 
 # Opens the topic of the main menu whose title starts with the text.
