@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 
 #include "bench.h"
@@ -148,33 +149,32 @@ void runFloor(benchmark::State& state, const bench::Floor& floor, const bench::V
   }
 }
 
+// Registers a benchmark that reports the times it measured itself.
+void registerTimed(const std::string& name, std::function<void(benchmark::State&)> run, double minTime) {
+  benchmark::RegisterBenchmark(name.c_str(), std::move(run))
+      ->UseManualTime()
+      ->MinTime(minTime)
+      ->Unit(benchmark::kMicrosecond);
+}
+
 void registerAll(const std::vector<bench::Variant>& variants, double minTime) {
   for (const bench::Variant& v : variants) {
     for (const bench::Floor& floor : bench::floors()) {
       std::string name = v.name + "/floor_" + floor.key;
-      benchmark::RegisterBenchmark(
-          name.c_str(), [&floor, &v, name](benchmark::State& state) { runFloor(state, floor, v, name); })
-          ->UseManualTime()
-          ->MinTime(minTime)
-          ->Unit(benchmark::kMicrosecond);
+      registerTimed(
+          name, [&floor, &v, name](benchmark::State& state) { runFloor(state, floor, v, name); }, minTime);
     }
     for (const bench::Operation& op : bench::operations()) {
       if (!bench::historyMeasured(op.key)) continue;
       std::string name = v.name + "/" + bench::kHistoryPrefix + op.key;
-      benchmark::RegisterBenchmark(
-          name.c_str(), [&op, &v, name](benchmark::State& state) { runHistoryPair(state, op, v, name); })
-          ->UseManualTime()
-          ->MinTime(minTime)
-          ->Unit(benchmark::kMicrosecond);
+      registerTimed(
+          name, [&op, &v, name](benchmark::State& state) { runHistoryPair(state, op, v, name); }, minTime);
     }
     for (const auto* table : {&bench::operations(), &bench::searchOperations()}) {
       for (const bench::Operation& op : *table) {
         std::string name = v.name + "/" + op.key;
-        benchmark::RegisterBenchmark(
-            name.c_str(), [&op, &v, name](benchmark::State& state) { runOperation(state, op, v, name); })
-            ->UseManualTime()
-            ->MinTime(minTime)
-            ->Unit(benchmark::kMicrosecond);
+        registerTimed(
+            name, [&op, &v, name](benchmark::State& state) { runOperation(state, op, v, name); }, minTime);
       }
     }
   }

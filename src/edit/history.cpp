@@ -20,27 +20,17 @@ constexpr uint32_t kFirstWorkArea = 1024;  // bytes of a new history's work area
 constexpr uint32_t kHandOver = 4096;       // a tail this large gives its work area to the list
 constexpr int kLocalPieces = 16;           // piece offsets kept on the stack when replaying
 
-// Cursor, anchors, bookmarks and scroll position on one side of a step.
-struct Marks {
-  uint16_t cursor;                     // nCursorPos
-  uint16_t topLine;                    // nTopLine
-  int16_t leftCol;                     // nLeftCol
-  uint16_t bookmarks[kBookmarkCount];  // aBookmarks
-  uint16_t anchorPos[kAnchorCount];    // aAnchorPos
-  int16_t anchorType[kAnchorCount];    // aAnchorType
-};
-
 // The head of a step's record; its pieces follow it in the same block, each
 // a PieceHead, the bytes it removed and the bytes that took their place.
 struct Step {
-  Step* prev;       // older step, or null
-  Step* next;       // newer step, or null
-  uint32_t bytes;   // the whole record, this head included: its cost against the limit
-  uint32_t cap;     // bytes of the block that holds it
-  uint32_t id;      // serial number
-  uint32_t pieces;  // pieces that follow
-  Marks before;     // as the step found them
-  Marks after;      // as the step left them
+  Step* prev;           // older step, or null
+  Step* next;           // newer step, or null
+  uint32_t bytes;       // the whole record, this head included: its cost against the limit
+  uint32_t cap;         // bytes of the block that holds it
+  uint32_t id;          // serial number
+  uint32_t pieces;      // pieces that follow
+  MarkSnapshot before;  // as the step found them
+  MarkSnapshot after;   // as the step left them
 };
 
 // One stretch a step replaced: at pos, removed old bytes gave way to
@@ -78,35 +68,13 @@ struct History {
   StepKind kind;         // kind of the open step
   int16_t key;           // key of the open step
   uint32_t pieceAt;      // offset of the open piece's head in the work area
-  PieceHead piece;   // the open piece: its removed bytes are in the work area, the inserted ones in the text
-  Marks before;      // marks when the open step began
-  uint32_t nextId;   // serial number of the next step
-  uint32_t changes;  // steps recorded and keys merged so far
+  PieceHead piece;  // the open piece: its removed bytes are in the work area, the inserted ones in the text
+  MarkSnapshot before;  // marks when the open step began
+  uint32_t nextId;      // serial number of the next step
+  uint32_t changes;     // steps recorded and keys merged so far
 };
 
 namespace {
-
-Marks marksOf(const Memo& memo) {
-  Marks m;
-  m.cursor = memo.nCursorPos;
-  m.topLine = memo.nTopLine;
-  m.leftCol = memo.nLeftCol;
-  std::copy(std::begin(memo.aBookmarks), std::end(memo.aBookmarks), m.bookmarks);
-  std::copy(std::begin(memo.aAnchorPos), std::end(memo.aAnchorPos), m.anchorPos);
-  std::copy(std::begin(memo.aAnchorType), std::end(memo.aAnchorType), m.anchorType);
-  return m;
-}
-
-void putMarks(Memo& memo, const Marks& m) {
-  memo.nCursorPos = m.cursor;
-  memo.nTopLine = m.topLine;
-  memo.nLeftCol = m.leftCol;
-  std::copy(std::begin(m.bookmarks), std::end(m.bookmarks), memo.aBookmarks);
-  std::copy(std::begin(m.anchorPos), std::end(m.anchorPos), memo.aAnchorPos);
-  std::copy(std::begin(m.anchorType), std::end(m.anchorType), memo.aAnchorType);
-}
-
-bool sameMarks(const Marks& a, const Marks& b) { return std::memcmp(&a, &b, sizeof(Marks)) == 0; }
 
 Step* workStep(const History& h) { return reinterpret_cast<Step*>(h.work); }
 
@@ -318,9 +286,9 @@ void closeStep(Memo& memo, History& h) {
     return;
   }
   Step* s = workStep(h);
-  s->after = marksOf(memo);
+  s->after = takeSnapshot(memo);
   if (!h.merging) {
-    if (sameMarks(s->before, s->after) && !changesText(h)) {
+    if (sameSnapshot(s->before, s->after) && !changesText(h)) {
       h.workLen = 0;
       return;
     }
@@ -402,7 +370,7 @@ bool replay(Memo& memo, const Step* s, bool forward) {
       if (stale) scrollToCursor(memo, text);
       done = false;
     } else {
-      putMarks(memo, forward ? s->after : s->before);
+      putBack(memo, forward ? s->after : s->before);
       memo.lKeepRow = 0;
       memo.lChanged = 1;
       memo.lRedrawAll = 1;
@@ -445,7 +413,7 @@ void historyBegin(Memo& memo, StepKind kind, int16_t key) {
   h->kind = kind;
   h->key = key;
   h->merging = kind == StepKind::kTyping && mergesWithTail(memo, *h, key);
-  if (!h->merging) h->before = marksOf(memo);
+  if (!h->merging) h->before = takeSnapshot(memo);
 }
 
 void historyEnd(Memo& memo) {

@@ -15,34 +15,6 @@ namespace {
 
 constexpr uint16_t kLocalCopy = 256;  // removed bytes kept on the stack up to this many
 
-// Cursor, window row and marks as they stand, to put back when the line
-// limit takes an edit back.
-struct MarkSnapshot {
-  uint16_t cursor;                     // nCursorPos
-  int16_t winRow;                      // nWinRow
-  uint16_t bookmarks[kBookmarkCount];  // aBookmarks
-  uint16_t anchorPos[kAnchorCount];    // aAnchorPos
-  int16_t anchorType[kAnchorCount];    // aAnchorType
-};
-
-MarkSnapshot takeSnapshot(const Memo& memo) {
-  MarkSnapshot snap;
-  snap.cursor = memo.nCursorPos;
-  snap.winRow = memo.nWinRow;
-  std::copy(std::begin(memo.aBookmarks), std::end(memo.aBookmarks), snap.bookmarks);
-  std::copy(std::begin(memo.aAnchorPos), std::end(memo.aAnchorPos), snap.anchorPos);
-  std::copy(std::begin(memo.aAnchorType), std::end(memo.aAnchorType), snap.anchorType);
-  return snap;
-}
-
-void putBack(Memo& memo, const MarkSnapshot& snap) {
-  memo.nCursorPos = snap.cursor;
-  memo.nWinRow = snap.winRow;
-  std::copy(std::begin(snap.bookmarks), std::end(snap.bookmarks), memo.aBookmarks);
-  std::copy(std::begin(snap.anchorPos), std::end(snap.anchorPos), memo.aAnchorPos);
-  std::copy(std::begin(snap.anchorType), std::end(snap.anchorType), memo.aAnchorType);
-}
-
 // Moves pos back by count, but not to before floor.
 uint16_t moveBack(uint16_t pos, uint16_t count, uint16_t floor) {
   int32_t moved = static_cast<int32_t>(pos) - count;
@@ -62,6 +34,32 @@ uint16_t lineHolding(const Memo& memo, uint16_t pos) {
 }
 
 }  // namespace
+
+MarkSnapshot takeSnapshot(const Memo& memo) {
+  MarkSnapshot snap;
+  snap.cursor = memo.nCursorPos;
+  snap.winRow = memo.nWinRow;
+  snap.topLine = memo.nTopLine;
+  snap.leftCol = memo.nLeftCol;
+  std::copy(std::begin(memo.aBookmarks), std::end(memo.aBookmarks), snap.bookmarks);
+  std::copy(std::begin(memo.aAnchorPos), std::end(memo.aAnchorPos), snap.anchorPos);
+  std::copy(std::begin(memo.aAnchorType), std::end(memo.aAnchorType), snap.anchorType);
+  return snap;
+}
+
+void putBack(Memo& memo, const MarkSnapshot& snap) {
+  memo.nCursorPos = snap.cursor;
+  memo.nWinRow = snap.winRow;
+  memo.nTopLine = snap.topLine;
+  memo.nLeftCol = snap.leftCol;
+  std::copy(std::begin(snap.bookmarks), std::end(snap.bookmarks), memo.aBookmarks);
+  std::copy(std::begin(snap.anchorPos), std::end(snap.anchorPos), memo.aAnchorPos);
+  std::copy(std::begin(snap.anchorType), std::end(snap.anchorType), memo.aAnchorType);
+}
+
+bool sameSnapshot(const MarkSnapshot& a, const MarkSnapshot& b) {
+  return std::memcmp(&a, &b, sizeof(MarkSnapshot)) == 0;
+}
 
 uint16_t spliceText(Memo& memo, uint16_t nDelete, uint16_t nInsert, uint8_t* text, const uint8_t* source,
                     uint16_t pos) {

@@ -14,6 +14,22 @@
 uint16_t spliceText(Memo& memo, uint16_t nDelete, uint16_t nInsert, uint8_t* text, const uint8_t* source,
                     uint16_t pos);
 
+// The cursor, its window row, the scroll position and the marks as they
+// stand: what an edit taken back, or a step of the history, puts back.
+struct MarkSnapshot {
+  uint16_t cursor;                     // nCursorPos
+  int16_t winRow;                      // nWinRow
+  uint16_t topLine;                    // nTopLine
+  int16_t leftCol;                     // nLeftCol
+  uint16_t bookmarks[kBookmarkCount];  // aBookmarks
+  uint16_t anchorPos[kAnchorCount];    // aAnchorPos
+  int16_t anchorType[kAnchorCount];    // aAnchorType
+};
+MarkSnapshot takeSnapshot(const Memo& memo);
+void putBack(Memo& memo, const MarkSnapshot& snap);
+// Whether two snapshots hold the same values (the record has no padding).
+bool sameSnapshot(const MarkSnapshot& a, const MarkSnapshot& b);
+
 // Moves the bookmarks that lie after the cursor by delta; when delta is
 // negative none moves to before the cursor. Bookmarks at the cursor stay.
 void shiftBookmarks(Memo& memo, int32_t delta);
