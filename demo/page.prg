@@ -34,8 +34,8 @@ PROCEDURE TopicPage( aTopic )
             cReport := LiveKey( hPage, aKey[ 1 ] )
          ELSE
             KeyRun( { MovingKeys() }, aKey[ 1 ], hPage[ "viewer" ] )
-            IF hPage[ "moved" ]
-               Repaint( hPage[ "live" ] )
+            IF LiveMoved( hPage )
+               Repaint( hPage[ "live" ] )   // the viewer may have painted over it
             ENDIF
          ENDIF
       ENDIF
@@ -82,7 +82,6 @@ STATIC FUNCTION PageOpen( aTopic )
    SetColor( Palette( "desk" ) )
    CLS
    hPage[ "topic" ] := aTopic
-   hPage[ "moved" ] := .F.
    hPage[ "status text" ] := ""
    hPage[ "live head text" ] := ""
    hPage[ "title text" ] := PadR( " Qadrel demo: " + aTopic[ TOPIC_TITLE ], nCols - 18 ) + ;
@@ -129,7 +128,7 @@ PROCEDURE PageStatus( hPage, cReport )
    PageLine( hPage, "status", StatusLine( h ) )
    IF PageLine( hPage, "live head", " Live memo: " + ;
          iif( ! Empty( cError ), cError, iif( Empty( cReport ), kLiveHint, cReport ) ) ) .AND. ;
-         !( hb_ValToExp( WindowEdges( hPage[ "live" ] ) ) == hb_ValToExp( hPage[ "home" ] ) )
+         LiveMoved( hPage )
       Repaint( hPage[ "live" ] )      // the moved live memo may lie over its heading
    ENDIF
    QDFIXCURSO( h )
@@ -217,8 +216,11 @@ STATIC FUNCTION WindowMode( hPage )
       ENDCASE
    ENDDO
    PageLine( hPage, "title", cTitle )
-   hPage[ "moved" ] := !( hb_ValToExp( WindowEdges( h ) ) == hb_ValToExp( hPage[ "home" ] ) )
    RETURN WindowReport( h )
+
+// Whether the live memo has left the place the page gave it.
+STATIC FUNCTION LiveMoved( hPage )
+   RETURN !( hb_ValToExp( WindowEdges( hPage[ "live" ] ) ) == hb_ValToExp( hPage[ "home" ] ) )
 
 // The text of a desk of nRows by nCols shaded cells.
 STATIC FUNCTION Desk( nRows, nCols )

@@ -35,10 +35,11 @@ PROCEDURE Repaint( h )
    RETURN
 
 // Waits for a key; returns { nKey, lShift }: its Clipper key code and
-// whether Shift was held with it (the terminal tells it with the key).
+// whether Shift was held. qdIsShift asks the keyboard; a terminal tells the
+// Shift of a key only with the key itself, so its modifiers count too.
 FUNCTION KeyRead()
    LOCAL nKey := Inkey( 0, hb_bitOr( INKEY_KEYBOARD, HB_INKEY_EXT ) )
-   RETURN { hb_keyStd( nKey ), hb_bitAnd( hb_keyMod( nKey ), HB_KF_SHIFT ) != 0 }
+   RETURN { hb_keyStd( nKey ), qdIsShift() .OR. hb_bitAnd( hb_keyMod( nKey ), HB_KF_SHIFT ) != 0 }
 
 // The row of aTable whose key is nKey, or NIL.
 FUNCTION KeyRow( aTable, nKey )
