@@ -17,6 +17,10 @@ void harbourCall(const HostOperation& op);
 int colourToAttr(const ColourPair& pair);
 ColourPair attrToColour(int attr);
 
+// The library's keyboard flags (kRightShiftKey ... kAltKey) for the GT's
+// HB_GTI_KBDSHIFTS bits; a Shift the GT does not place counts as the left one.
+uint8_t shiftFlagsFromGt(int gtBits);
+
 // Replaces where hostShiftFlags reads the keyboard flags (the GT's
 // HB_GTI_KBDSHIFTS); null restores the GT.
 void harbourSetShiftSource(uint8_t (*source)());

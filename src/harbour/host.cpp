@@ -100,6 +100,16 @@ uint8_t shiftFlagsOfGt() {
   hb_gtInfo(HB_GTI_KBDSHIFTS, &info);
   int gt = info.pResult != nullptr ? hb_itemGetNI(info.pResult) : 0;
   if (info.pResult != nullptr) hb_itemRelease(info.pResult);
+  return shiftFlagsFromGt(gt);
+}
+
+uint8_t (*gShiftSource)() = shiftFlagsOfGt;
+
+constexpr uint32_t kMouseVector = 0xC800'0010;  // stands for the driver's entry point when a mouse is present
+
+}  // namespace
+
+uint8_t shiftFlagsFromGt(int gt) {
   uint8_t flags = 0;
   if (gt & HB_GTI_KBD_RSHIFT) flags |= kRightShiftKey;
   if (gt & HB_GTI_KBD_LSHIFT) flags |= kLeftShiftKey;
@@ -109,12 +119,6 @@ uint8_t shiftFlagsOfGt() {
   if (gt & (HB_GTI_KBD_ALT | HB_GTI_KBD_LALT | HB_GTI_KBD_RALT)) flags |= kAltKey;
   return flags;
 }
-
-uint8_t (*gShiftSource)() = shiftFlagsOfGt;
-
-constexpr uint32_t kMouseVector = 0xC800'0010;  // stands for the driver's entry point when a mouse is present
-
-}  // namespace
 
 int colourToAttr(const ColourPair& pair) {
   int attr = halfToAttr(pair.bytes) | halfToAttr(pair.bytes + 4) << kAttrBackShift;
