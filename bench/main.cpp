@@ -4,10 +4,11 @@
 // prints each median with its ratio to its floor. A child process measures
 // the peak resident memory of 256 full-size memos.
 //
-//   qadrel_bench [--quick] [benchmark flags]
+//   qadrel_bench [--quick] [--search-avx2] [benchmark flags]
 //
 // --quick runs every benchmark briefly, to check that each leaves its memo as
-// it found it; its times mean nothing.
+// it found it; its times mean nothing. --search-avx2 keeps the search to its
+// builds up to AVX2, as on a processor without AVX-512.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 
 #include "bench.h"
 #include "prose.h"
+#include "state/search.h"
 
 namespace {
 
@@ -180,19 +182,19 @@ void registerAll(const std::vector<bench::Variant>& variants, double minTime) {
   }
 }
 
-// Takes --quick out of the arguments; true when it was there.
-bool takeQuick(int& argc, char** argv) {
-  bool quick = false;
+// Takes the flag out of the arguments; true when it was there.
+bool takeFlag(int& argc, char** argv, const char* flag) {
+  bool found = false;
   int kept = 1;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--quick") == 0) {
-      quick = true;
+    if (std::strcmp(argv[i], flag) == 0) {
+      found = true;
     } else {
       argv[kept++] = argv[i];
     }
   }
   argc = kept;
-  return quick;
+  return found;
 }
 
 // Counts the benchmarks that failed their check.
@@ -208,7 +210,8 @@ class FailureCount : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool quick = takeQuick(argc, argv);
+  const bool quick = takeFlag(argc, argv, "--quick");
+  if (takeFlag(argc, argv, "--search-avx2")) searchUseScan(ScanBuild::kAvx2);
   bench::Corpus corpus = bench::makeCorpus(kHardTextLimit, kLineColumns);
   std::vector<bench::Variant> variants;
   variants.push_back(bench::makeVariant("wrapped", std::move(corpus.wrapped)));

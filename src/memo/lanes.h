@@ -30,7 +30,7 @@ inline Lanes spreadLanes(uint8_t byte) {
 inline uint32_t laneMask(const Lanes& lanes) {
 #if defined(__SSE2__)
   typedef char Chars __attribute__((vector_size(16)));
-  return static_cast<uint32_t>(__builtin_ia32_pmovmskb128(reinterpret_cast<const Chars&>(lanes)));
+  return static_cast<uint32_t>(__builtin_ia32_pmovmskb128((Chars)lanes));
 #else
   constexpr uint64_t kHighBits = 0x8080808080808080u;
   constexpr uint64_t kGather = 0x0002040810204081u;  // moves bit 7 of byte k to bit 56 + k

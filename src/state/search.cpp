@@ -177,13 +177,13 @@ bool passes(const uint8_t* at, const Probe& probe) {
 // The probe's keys and masks spread over all lanes.
 template <typename L>
 struct LaneProbe {
-  L key[2];
-  L mask[2];
+  L key[kProbeBytes];
+  L mask[kProbeBytes];
 };
 
 template <typename L>
 QADREL_LANE_INLINE void spread(const Probe& probe, LaneProbe<L>& lanes) {
-  for (int k = 0; k < 2; ++k) {
+  for (int k = 0; k < kProbeBytes; ++k) {
     std::memset(&lanes.key[k], probe.key[k], sizeof(L));
     std::memset(&lanes.mask[k], probe.mask[k], sizeof(L));
   }
@@ -203,6 +203,25 @@ QADREL_LANE_INLINE void passingLanes(const uint8_t* at, const Probe& probe, cons
     two |= lanes.mask[1];
   }
   out = (L)(one == lanes.key[0]) & (L)(two == lanes.key[1]);
+}
+
+// passingLanes on all the probe's bytes: a run where some position passes
+// the first two has its positions' bits made from all of them, so that a
+// pattern of common bytes leaves few positions to compare. (Entries past the
+// probe's count repeat its first byte and change nothing.)
+template <typename L, bool kFold>
+QADREL_LANE_INLINE void passingLanesAll(const uint8_t* at, const Probe& probe, const LaneProbe<L>& lanes,
+                                        L& out) {
+  passingLanes<L, kFold>(at, probe, lanes, out);
+  L three;
+  L four;
+  std::memcpy(&three, at + probe.at[2], sizeof three);
+  std::memcpy(&four, at + probe.at[3], sizeof four);
+  if (kFold) {
+    three |= lanes.mask[2];
+    four |= lanes.mask[3];
+  }
+  out &= (L)(three == lanes.key[2]) & (L)(four == lanes.key[3]);
 }
 
 // One bit per lane, lane 0 lowest, from lanes whose bits are all set or all clear.
@@ -271,7 +290,7 @@ QADREL_LANE_INLINE void runBits(const uint8_t* at, const Probe& probe, const Lan
     bits[w] = 0;
     for (int32_t i = 0; i < kWordStep; i += kWidth) {
       L passing;
-      passingLanes<L, kFold>(at + w * kWordStep + i, probe, lanes, passing);
+      passingLanesAll<L, kFold>(at + w * kWordStep + i, probe, lanes, passing);
       bits[w] |= laneBits(passing) << i;
     }
   }
@@ -320,8 +339,8 @@ __attribute__((target("avx2"))) bool findRunAvx2(const uint8_t* text, int32_t p,
     for (int w = 0; w < kRunWords; ++w) {
       Lanes32 low;
       Lanes32 high;
-      passingLanes<Lanes32, kFold>(text + p + w * kWordStep, probe, lanes, low);
-      passingLanes<Lanes32, kFold>(text + p + w * kWordStep + kWidth, probe, lanes, high);
+      passingLanesAll<Lanes32, kFold>(text + p + w * kWordStep, probe, lanes, low);
+      passingLanesAll<Lanes32, kFold>(text + p + w * kWordStep + kWidth, probe, lanes, high);
       const uint32_t lowBits = static_cast<uint32_t>(__builtin_ia32_pmovmskb256((CharLanes32)low));
       const uint32_t highBits = static_cast<uint32_t>(__builtin_ia32_pmovmskb256((CharLanes32)high));
       run.bits[w] = lowBits | static_cast<uint64_t>(highBits) << kWidth;
