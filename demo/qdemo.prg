@@ -26,6 +26,11 @@ PROCEDURE Main( cFolder )
       RETURN
    ENDIF
    s_cDataFolder := hb_DirSepAdd( iif( Empty( cFolder ), hb_cwd(), cFolder ) )
+   IF ! hb_DirExists( s_cDataFolder )
+      OutErr( "qadrel-demo: there is no folder " + s_cDataFolder + hb_eol() )
+      ErrorLevel( 1 )
+      RETURN
+   ENDIF
    s_bHostError := ErrorBlock( {| oError | DemoError( oError ) } )
    SET SCOREBOARD OFF
    SetCancel( .F. )            // Alt-C is a key of the demo, not the break key

@@ -15,28 +15,37 @@ REQUEST DBFFPT
 #define kStateLength    166     // the length of a saved state
 
 STATIC s_hList := -1
+STATIC s_lOpen := .F.       // the notebook could be opened
 
 FUNCTION TableKeys()
    RETURN { ;
       { K_ALT_UP, "Alt-Up", "save, then the record before", {| h | TableMove( h, -1 ) } }, ;
       { K_ALT_DOWN, "Alt-Down", "save, then the next record", {| h | TableMove( h, 1 ) } }, ;
-      { K_F2, "F2", "save the record", {| h | TableSave( h ), "saved: REPLACE BODY, STATE" } } }
+      { K_F2, "F2", "save the record", {| h | TableSave( h ) } } }
 
 // Opens the notebook in cFolder (making it first when it is not there) and
-// its first record; answers the memo that edits the record's text.
+// its first record; answers the memo that edits the record's text. When the
+// notebook cannot be opened, the memo says why.
 FUNCTION TableOpen( nTop, nLeft, nBottom, nRight, cFolder )
-   LOCAL h
-   TableUse( cFolder )
-   s_hList := qdCreate( nTop, nLeft, nBottom, nLeft + kListWidth - 1, TableTitles(), 2000, 200 )
+   LOCAL cFailure := TableUse( cFolder ), h
+   s_lOpen := Empty( cFailure )
+   s_hList := qdCreate( nTop, nLeft, nBottom, nLeft + kListWidth - 1, ;
+      iif( s_lOpen, TableTitles(), "" ), 2000, 200 )
    qdSetEOFMark( s_hList, " " )
-   h := qdCreate( nTop, nLeft + kListWidth + 1, nBottom, nRight, "", kBuffer, kLines )
-   TableLoad( h )
+   h := qdCreate( nTop, nLeft + kListWidth + 1, nBottom, nRight, ;
+      iif( s_lOpen, "", "The notebook could not be opened: " + cFailure ), kBuffer, kLines )
+   IF s_lOpen
+      TableLoad( h )
+   ENDIF
    RETURN h
 
 // Saves the record and closes the notebook.
 FUNCTION TableClose( h )
-   TableSave( h )
-   notebook->( DbCloseArea() )
+   IF s_lOpen
+      TableSave( h )
+      notebook->( DbCloseArea() )
+      s_lOpen := .F.
+   ENDIF
    qdDestroy( s_hList )
    RETURN NIL
 
@@ -58,12 +67,18 @@ PROCEDURE TableLoad( h )
    qdDispEnd( s_hList )
    RETURN
 
-PROCEDURE TableSave( h )
+FUNCTION TableSave( h )
+   IF ! s_lOpen
+      RETURN "the notebook is not open"
+   ENDIF
    REPLACE notebook->BODY WITH qdGetText( h ), notebook->STATE WITH qdSaveMemo( h )
    notebook->( DbCommit() )
-   RETURN
+   RETURN "saved: REPLACE BODY, STATE"
 
 STATIC FUNCTION TableMove( h, nRecords )
+   IF ! s_lOpen
+      RETURN "the notebook is not open"
+   ENDIF
    TableSave( h )
    notebook->( DbSkip( nRecords ) )
    IF notebook->( Eof() )
@@ -75,23 +90,33 @@ STATIC FUNCTION TableMove( h, nRecords )
    RETURN "record " + hb_ntos( notebook->( RecNo() ) ) + " of " + ;
       hb_ntos( notebook->( LastRec() ) ) + ": " + Trim( notebook->TITLE )
 
-STATIC PROCEDURE TableUse( cFolder )
+// Opens the notebook, making it first when it is not there; answers "" or
+// what went wrong.
+STATIC FUNCTION TableUse( cFolder )
    LOCAL cTable := cFolder + "notebook.dbf"
-   LOCAL lNew := ! hb_FileExists( cTable ), aPage
-   IF lNew
-      DbCreate( cTable, { { "TITLE", "C", 20, 0 }, { "BODY", "M", 10, 0 }, ;
-         { "STATE", "M", 10, 0 } }, "DBFFPT" )
-   ENDIF
-   USE ( cTable ) VIA "DBFFPT" ALIAS notebook NEW EXCLUSIVE
-   IF lNew
-      FOR EACH aPage IN FirstPages()
-         notebook->( DbAppend() )
-         REPLACE notebook->TITLE WITH aPage[ 1 ], notebook->BODY WITH aPage[ 2 ]
-      NEXT
-      notebook->( DbCommit() )
-   ENDIF
-   notebook->( DbGoTop() )
-   RETURN
+   LOCAL lNew := ! hb_FileExists( cTable ), aPage, oError, cFailure := ""
+   BEGIN SEQUENCE WITH {| e | Break( e ) }
+      IF lNew
+         DbCreate( cTable, { { "TITLE", "C", 20, 0 }, { "BODY", "M", 10, 0 }, ;
+            { "STATE", "M", 10, 0 } }, "DBFFPT" )
+      ENDIF
+      USE ( cTable ) VIA "DBFFPT" ALIAS notebook NEW EXCLUSIVE
+      IF lNew
+         FOR EACH aPage IN FirstPages()
+            notebook->( DbAppend() )
+            REPLACE notebook->TITLE WITH aPage[ 1 ], notebook->BODY WITH aPage[ 2 ]
+         NEXT
+         notebook->( DbCommit() )
+      ENDIF
+      notebook->( DbGoTop() )
+   RECOVER USING oError
+      cFailure := cTable + ": " + oError:description + ;
+         iif( oError:osCode == 0, "", " (system error " + hb_ntos( oError:osCode ) + ")" )
+      IF Select( "notebook" ) > 0
+         notebook->( DbCloseArea() )
+      ENDIF
+   END SEQUENCE
+   RETURN cFailure
 
 // The titles of all records, one a line.
 STATIC FUNCTION TableTitles()

@@ -6,7 +6,8 @@
 # It builds on the editor's harness (its own tmux server, the work folder,
 # polling waits, keys) and starts qadrel-demo instead of the editor: on
 # Harbour's terminal driver, in a session of DEMO_COLS x DEMO_ROWS (80 x 25
-# unless set), with the work folder's data/ as the demo's folder.
+# unless set), with the work folder's DEMO_FOLDER (data/ unless set) as the
+# demo's folder.
 source "$(dirname "${BASH_SOURCE[0]}")/../e2e/harness.bash" "$@"
 DEMO=$QADREL
 mkdir -p "$WORK/data"
@@ -25,7 +26,7 @@ launch_demo() {
   SESSION=demo$SESSIONS
   rm -f "$WORK/.status-$SESSION"
   tmx new-session -d -x "${DEMO_COLS:-80}" -y "${DEMO_ROWS:-25}" -s "$SESSION" -c "$WORK" \
-    "env TERM=xterm-256color LANG=C.UTF-8 $(printf %q "$DEMO") data; echo \$? >.status-$SESSION" ||
+    "env TERM=xterm-256color LANG=C.UTF-8 $(printf %q "$DEMO") ${DEMO_FOLDER:-data}; echo \$? >.status-$SESSION" ||
     fail "tmux did not start the demo"
 }
 

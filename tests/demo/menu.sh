@@ -2,7 +2,7 @@
 # The main menu: its topics, the chosen one as a line block, the first letter,
 # its help; a topic page with its three memos, the read-only sample and the
 # help of the page; Esc back to the menu and out with status 0; a screen too
-# small refused, a larger one used whole.
+# small or a missing folder refused, a larger screen used whole.
 source "$(dirname "$0")/demo.bash" "$@"
 
 start_demo
@@ -68,7 +68,9 @@ wait_for "Esc Quit"
 keys Escape
 expect_status 0
 
-# A screen smaller than 80 x 25 is refused.
+# A screen smaller than 80 x 25 is refused, and so is a folder that is not there.
+DEMO_FOLDER=nowhere launch_demo
+expect_status 1
 DEMO_COLS=79 launch_demo
 expect_status 1
 DEMO_ROWS=24 launch_demo

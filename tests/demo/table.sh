@@ -45,3 +45,18 @@ keys Escape
 wait_for "Esc Quit"
 keys Escape
 expect_status 0
+
+# A notebook that cannot be made (a folder has its name) is said so on the
+# page, and the record keys answer that it is not open.
+mkdir -p "$WORK/broken/notebook.dbf"
+DEMO_FOLDER=broken start_demo
+open_topic "Memo fields of a table"
+wait_text_at $LIVE $NOTES "The notebook could not be opened:"
+keys M-Down
+wait_report "the notebook is not open"
+keys F2
+wait_report "the notebook is not open"
+keys Escape
+wait_for "Esc Quit"
+keys Escape
+expect_status 0
