@@ -89,15 +89,20 @@ void noteBlockEdges(const RowPass& pass, uint32_t p, uint32_t q, int col, int& s
 }
 
 // Copies count bytes from `from` to `to` (which do not overlap), sixteen at a
-// time: rows are short, and a call of the library's copy costs about as much
-// as the copy itself.
+// time, the last sixteen ending at count: rows are short, and a call of the
+// library's copy costs about as much as the copy itself.
 void copyShort(uint8_t* to, const uint8_t* from, int count) {
-  int i = 0;
-  for (; i + static_cast<int>(kLaneBytes) <= count; i += kLaneBytes) {
+  constexpr int kStep = kLaneBytes;
+  if (count < kStep) {
+    for (int i = 0; i < count; ++i) to[i] = from[i];
+    return;
+  }
+  for (int i = 0; i + kStep < count; i += kStep) {
     const Lanes lanes = loadLanes(from + i);
     std::memcpy(to + i, &lanes, sizeof lanes);
   }
-  for (; i < count; ++i) to[i] = from[i];
+  const Lanes last = loadLanes(from + count - kStep);
+  std::memcpy(to + count - kStep, &last, sizeof last);
 }
 
 // Copies count bytes, at text columns from col one by one, into the cells
@@ -204,12 +209,15 @@ void writeRow(const RowPass& pass, int r) {
 }
 
 void clearRow(const RowPass& pass) {
+  constexpr int kStep = kLaneBytes;
   const int count = pass.view.colEnd - pass.view.colBegin;
+  if (count < kStep) {
+    std::fill(pass.row, pass.row + count, kSpace);
+    return;
+  }
   const Lanes spaces = spreadLanes(kSpace);
-  int i = 0;
-  for (; i + static_cast<int>(kLaneBytes) <= count; i += kLaneBytes)
-    std::memcpy(pass.row + i, &spaces, sizeof spaces);
-  for (; i < count; ++i) pass.row[i] = kSpace;
+  for (int i = 0; i + kStep < count; i += kStep) std::memcpy(pass.row + i, &spaces, sizeof spaces);
+  std::memcpy(pass.row + count - kStep, &spaces, sizeof spaces);
 }
 
 // Paints the lines from window row r (line `line`) down, all of them or only
