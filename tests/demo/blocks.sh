@@ -11,7 +11,7 @@ start_demo
 open_topic "Blocks of the five kinds"
 wait_row $LIVE "The quick brown fox"
 # kind, the cells the block covers after three steps right, its size
-for mark in "0 2 3" "1 3 4" "3 3 4"; do
+for mark in "0 2 3" "1 3 4" "2 2 3" "3 3 4"; do
   set -- $mark
   keys M-u C-PageUp "M-$1" Right Right Right
   wait_status "Col 4  Len 318/4000  Block $3  Ins"
