@@ -189,20 +189,26 @@ QADREL_LANE_INLINE void spread(const Probe& probe, LaneProbe<L>& lanes) {
   }
 }
 
-// All bits of a lane set where the position at + lane passes the probe; the
-// masks are applied only when kFold (a case-sensitive probe has none).
+// All bits of a lane set where the position at + lane passes probe byte k;
+// the mask is applied only when kFold (a case-sensitive probe has none).
+template <typename L, bool kFold>
+QADREL_LANE_INLINE void passingByte(const uint8_t* at, const Probe& probe, const LaneProbe<L>& lanes, int k,
+                                    L& out) {
+  L bytes;
+  std::memcpy(&bytes, at + probe.at[k], sizeof bytes);
+  if (kFold) bytes |= lanes.mask[k];
+  out = (L)(bytes == lanes.key[k]);
+}
+
+// All bits of a lane set where the position at + lane passes the probe's
+// first two bytes.
 template <typename L, bool kFold>
 QADREL_LANE_INLINE void passingLanes(const uint8_t* at, const Probe& probe, const LaneProbe<L>& lanes,
                                      L& out) {
-  L one;
-  L two;
-  std::memcpy(&one, at + probe.at[0], sizeof one);
-  std::memcpy(&two, at + probe.at[1], sizeof two);
-  if (kFold) {
-    one |= lanes.mask[0];
-    two |= lanes.mask[1];
-  }
-  out = (L)(one == lanes.key[0]) & (L)(two == lanes.key[1]);
+  L second;
+  passingByte<L, kFold>(at, probe, lanes, 0, out);
+  passingByte<L, kFold>(at, probe, lanes, 1, second);
+  out &= second;
 }
 
 // passingLanes on all the probe's bytes: a run where some position passes
@@ -212,16 +218,12 @@ QADREL_LANE_INLINE void passingLanes(const uint8_t* at, const Probe& probe, cons
 template <typename L, bool kFold>
 QADREL_LANE_INLINE void passingLanesAll(const uint8_t* at, const Probe& probe, const LaneProbe<L>& lanes,
                                         L& out) {
+  L third;
+  L fourth;
   passingLanes<L, kFold>(at, probe, lanes, out);
-  L three;
-  L four;
-  std::memcpy(&three, at + probe.at[2], sizeof three);
-  std::memcpy(&four, at + probe.at[3], sizeof four);
-  if (kFold) {
-    three |= lanes.mask[2];
-    four |= lanes.mask[3];
-  }
-  out &= (L)(three == lanes.key[2]) & (L)(four == lanes.key[3]);
+  passingByte<L, kFold>(at, probe, lanes, 2, third);
+  passingByte<L, kFold>(at, probe, lanes, 3, fourth);
+  out &= third & fourth;
 }
 
 // One bit per lane, lane 0 lowest, from lanes whose bits are all set or all clear.
