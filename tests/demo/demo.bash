@@ -48,7 +48,7 @@ TOPICS=("Typing and moving" "Blocks of the five kinds" "Bookmarks" "Search and r
 status_row() { row $((${DEMO_ROWS:-25} - 1)); }
 status_shows() { status_row | grep -qF -- "$1"; }
 # Waits until the status line shows text.
-wait_status() { poll "the status line never showed: $1 (it shows: $(status_row))" status_shows "$1"; }
+wait_status() { poll "the status line never showed: $1" status_shows "$1"; }
 
 # Whether row shows text from column col (both from 0) on.
 text_at() {
@@ -61,17 +61,16 @@ wait_text_at() { poll "row $1 never showed from column $2: $3" text_at "$1" "$2"
 # Waits until the live memo's heading tells what the last key did.
 wait_report() { wait_for "Live memo: $1"; }
 
-# The colour of the cell at row and column (both from 0), as foreground/background.
-# tmux writes a colour only where it changes, also from one row to the next,
-# so the screen is read from its top.
-cell_colour() {
+# The colours of the cells of a row (from 0), one foreground/background a
+# line. tmux writes a colour only where it changes, also from one row to the
+# next, so the screen is read from its top.
+row_cell_colours() {
   tmx capture-pane -p -e -N -t "$SESSION" | perl -CS -e '
-    my ($row, $col) = @ARGV;
+    my ($row) = @ARGV;
     my ($fg, $bg) = ("d", "d");
     my $r = 0;
     while (my $line = <STDIN>) {
       chomp $line;
-      my $c = 0;
       while (length $line) {
         if ($line =~ s/^\e\[([0-9;]*)m//) {
           my @p = split /;/, $1;
@@ -87,21 +86,22 @@ cell_colour() {
           next;
         }
         $line =~ s/^.//s;
-        if ($r == $row && $c == $col) { print "$fg/$bg\n"; exit }
-        $c++;
+        print "$fg/$bg\n" if $r == $row;
       }
-      $r++;
-    }
-    print "none\n";' "$1" "$2"
+      exit if $r++ == $row;
+    }' "$1"
 }
+# The colour of the cell at row and column (both from 0).
+cell_colour() { row_cell_colours "$1" | sed -n "$(($2 + 1))p"; }
 cell_is() { [ "$(cell_colour "$1" "$2")" = "$3" ]; }
 # Waits until the cell at row and column has the colour.
 wait_colour() { poll "row $1 column $2 never had the colour $3" cell_is "$1" "$2" "$3"; }
 # Fails unless the cells of row from column first to last have the colour.
 expect_colour() {
-  local r=$1 first=$2 last=$3 colour=$4 c got
+  local r=$1 first=$2 last=$3 colour=$4 colours c
+  colours=$(row_cell_colours "$r") || fail "the colours of row $r could not be read"
   for ((c = first; c <= last; c++)); do
-    got=$(cell_colour "$r" "$c")
-    [ "$got" = "$colour" ] || fail "row $r column $c is $got, not $colour"
+    [ "$(sed -n "$((c + 1))p" <<<"$colours")" = "$colour" ] ||
+      fail "row $r column $c is $(sed -n "$((c + 1))p" <<<"$colours"), not $colour"
   done
 }
