@@ -1,6 +1,6 @@
 // Keeps the reference manual in step with the code:
 //
-//   reference_check REFERENCE.md QADREL_BINARY [QADREL.CH]
+//   reference_check [--hbrun] REFERENCE.md QADREL_BINARY [QADREL.CH]
 //
 // - every operation of the operation table has an entry (a "### name"
 //   heading whose name, upper-cased and cut to ten characters, is the
@@ -11,7 +11,8 @@
 //   built-in's syntax line is the one the runner's help prints;
 // - every operation entry has an example, a ```prg block followed by an
 //   ```output block, and every example gives exactly that output on
-//   standard output, with status 0, when `QADREL_BINARY run` runs it;
+//   standard output, with status 0, when `QADREL_BINARY run` runs it (with
+//   --hbrun, when QADREL_BINARY is qadrel-hbrun and runs it on Harbour);
 // - with QADREL.CH, the table of the section "Constants of qadrel.ch" names
 //   every constant the header defines, each with its value, and no other.
 //
@@ -58,6 +59,7 @@ struct Argument {
 
 int gFailures = 0;
 std::string gFile;
+bool gHbrun = false;  // examples run as `qadrel-hbrun FILE`, not `qadrel run FILE`
 
 void fail(size_t line, const std::string& message) {
   std::printf("%s:%zu: %s\n", gFile.c_str(), line, message.c_str());
@@ -207,8 +209,8 @@ void checkExample(const Entry& entry, const Example& example, const std::string&
   std::filesystem::path folder = work / ("example" + std::to_string(example.line));
   std::filesystem::create_directories(folder);
   std::ofstream(folder / "example.prg", std::ios::binary) << example.script;
-  std::string command =
-      "cd '" + folder.string() + "' && '" + binary + "' run example.prg >stdout.txt 2>stderr.txt </dev/null";
+  std::string command = "cd '" + folder.string() + "' && '" + binary + "'" + (gHbrun ? "" : " run") +
+                        " example.prg >stdout.txt 2>stderr.txt </dev/null";
   int status = std::system(command.c_str());
   int exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   std::string actual = readFile(folder / "stdout.txt");
@@ -278,8 +280,13 @@ void checkConstants(const std::string& header) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "--hbrun") {
+    gHbrun = true;
+    --argc;
+    ++argv;
+  }
   if (argc != 3 && argc != 4) {
-    std::fprintf(stderr, "usage: reference_check REFERENCE.md QADREL_BINARY [QADREL.CH]\n");
+    std::fprintf(stderr, "usage: reference_check [--hbrun] REFERENCE.md QADREL_BINARY [QADREL.CH]\n");
     return 2;
   }
   gFile = argv[1];
