@@ -35,6 +35,7 @@ struct UndoShot {
   int16_t leftCol = 0;
   std::vector<qadrel::Cell> screen;  // the window's cells and the hardware cursor
   bool screenKnown = false;          // the screen shows this memo alone
+  bool panSwings = false;            // a window narrower than its pan step pans anew at every redraw
   unsigned epoch = 0;                // screen epoch the shot was taken in
 };
 
@@ -61,6 +62,7 @@ inline UndoShot undoShot(const Memo& memo, bool alone, unsigned epoch) {
   addBytes(s.settings, &memo.aColor2, sizeof memo.aColor2);
   s.topLine = memo.nTopLine;
   s.leftCol = memo.nLeftCol;
+  s.panSwings = memo.nRight - memo.nLeft + 1 < memo.nPanCols;
   s.screenKnown = alone && memo.nDispCount == 0;
   s.epoch = epoch;
   if (s.screenKnown) {
@@ -97,6 +99,10 @@ inline std::string differs(const UndoShot& got, const UndoShot& want, bool marks
   if (got.marks != want.marks) return "the anchors or bookmarks differ";
   if (marksOnly || got.settings != want.settings || got.stale || want.stale) return "";
   if (got.lines != want.lines) return "the line table differs";
+  if (got.panSwings)
+    return got.topLine == want.topLine
+               ? ""
+               : "the window shows line " + num(got.topLine) + ", not line " + num(want.topLine);
   if (got.topLine != want.topLine || got.leftCol != want.leftCol)
     return "the window shows line " + num(got.topLine) + " column " + num(got.leftCol) + ", not line " +
            num(want.topLine) + " column " + num(want.leftCol);

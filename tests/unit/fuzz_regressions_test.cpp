@@ -61,6 +61,9 @@ TEST(FuzzRegressions, SequenceFindingsReplayClean) {
       // the undo checks recorded every cell of a window tens of thousands of
       // cells wide and high, most of them off the screen: gigabytes
       "sequence/undo-record-of-a-huge-window",
+      // the undo checks compared the pan position of a window narrower than
+      // its pan step, which changes with every redraw
+      "sequence/undo-in-a-window-narrower-than-its-pan-step",
   };
   for (const char* name : kFixtures) {
     const std::string input = fixture(name);
