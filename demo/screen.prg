@@ -34,11 +34,13 @@ PROCEDURE Repaint( h )
    qdSetTop( h, qdSetTop( h ) )
    RETURN
 
-// Waits for a key; returns { nKey, lShift }: its Clipper key code and
-// whether Shift was held. qdIsShift asks the keyboard; a terminal tells the
-// Shift of a key only with the key itself, so its modifiers count too.
+// Waits for a key or a click of the left mouse button; returns { nKey,
+// lShift }: its Clipper key code (K_LBUTTONDOWN for a click, with MRow()
+// and MCol() where it was) and whether Shift was held. qdIsShift asks the
+// keyboard; a terminal tells the Shift of a key only with the key itself,
+// so its modifiers count too.
 FUNCTION KeyRead()
-   LOCAL nKey := Inkey( 0, hb_bitOr( INKEY_KEYBOARD, HB_INKEY_EXT ) )
+   LOCAL nKey := Inkey( 0, hb_bitOr( INKEY_KEYBOARD, INKEY_LDOWN, HB_INKEY_EXT ) )
    RETURN { hb_keyStd( nKey ), qdIsShift() .OR. hb_bitAnd( hb_keyMod( nKey ), HB_KF_SHIFT ) != 0 }
 
 // The row of aTable whose key is nKey, or NIL.

@@ -44,7 +44,8 @@ FUNCTION MovingKeys()
       { K_CTRL_UP, "Ctrl-Up", "scroll the text down a line", ;
         {| h | qdScroll( h, -1 ), "qdScroll(h, -1)" } }, ;
       { K_CTRL_DOWN, "Ctrl-Down", "scroll the text up a line", ;
-        {| h | qdScroll( h, 1 ), "qdScroll(h, 1)" } } }
+        {| h | qdScroll( h, 1 ), "qdScroll(h, 1)" } }, ;
+      { K_LBUTTONDOWN, "A click", "the cursor where the mouse points", {| h | Click( h ) } } }
 
 // Types nKey (a character, Enter or Tab); other keys are left alone.
 FUNCTION TypeKey( h, nKey )
@@ -63,6 +64,18 @@ STATIC FUNCTION KeyResult( nResult )
    CASE QD_KEY_APPLIED        ; RETURN "typed"
    ENDSWITCH
    RETURN "a new line"
+
+// A click inside the memo's window puts the cursor on the text shown there
+// (qdScreenGoto takes screen coordinates); a click elsewhere is not the
+// memo's, although qdScreenGoto would take it for the end of the text.
+STATIC FUNCTION Click( h )
+   LOCAL nRow := MRow(), nCol := MCol()
+   IF nRow < qdSetTop( h ) .OR. nRow > qdSetBottom( h ) .OR. ;
+      nCol < qdSetLeft( h ) .OR. nCol > qdSetRight( h )
+      RETURN ""
+   ENDIF
+   RETURN "qdScreenGoto(h, " + hb_ntos( nRow ) + ", " + hb_ntos( nCol ) + ") = " + ;
+      iif( qdScreenGoto( h, nRow, nCol ), ".T.", ".F." )
 
 // Ins: the memo's insert mode flips; the cursor's shape shows it.
 STATIC FUNCTION InsertMode( h )

@@ -40,6 +40,16 @@ wait_row $((LIVE + 1)) "X  quick brown fox"  # the tab fills columns 1 and 2
 keys C-PageDown
 wait_status "Ln 10/10  Col 1  Len 321/4000  Block 0  Ins"
 wait_report "qdGoBottom(h)"
+# A click (the terminal's report of the left button at column 5, row 16:
+# each coordinate plus 33) puts the cursor there, on line 3 now that the
+# window shows lines 2 to 10; one outside the memo does nothing.
+send_bytes $'\e[M &1'
+wait_report "qdScreenGoto(h, 16, 5) = .T."
+wait_status "Ln 3/10  Col 6  Len 321/4000"
+send_bytes $'\e[M &#'
+keys End
+wait_report "qdEnd(h)"
+wait_status "Ln 3/10  Col 60"
 keys Escape
 wait_for "Esc Quit"
 
