@@ -7,6 +7,9 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "host/host.h"
 #include "host/segments.h"
@@ -32,6 +35,19 @@ void* allocateOrDie(size_t size) {
   if (block == nullptr) outOfMemory();
   return block;
 }
+
+// Memory given back keeps its pages, as a memory manager of the host's own
+// does: the C library would otherwise hand the top of its heap back to the
+// system whenever more than 128 KiB of it is free, and a memo created after
+// one was destroyed (a text buffer and a line table of up to 64 KiB each)
+// would fault every page of them in again. Blocks are taken from the heap up
+// to kMostHeapBlock; larger ones are mapped and unmapped on their own.
+#if defined(__GLIBC__)
+constexpr int kKeptFree = 64 << 20;
+constexpr int kMostHeapBlock = 4 << 20;
+const bool gHeapKept =
+    mallopt(M_TRIM_THRESHOLD, kKeptFree) == 1 && mallopt(M_MMAP_THRESHOLD, kMostHeapBlock) == 1;
+#endif
 
 // The table is never destroyed, so segments still alive when the program
 // ends stay reachable (no false leak reports).
