@@ -533,7 +533,6 @@ class Sequence {
   std::string panTwin(const std::string& symbol, std::vector<qadrel::Value> args, const Snapshot& pre,
                       const Memo& after, const qadrel::Value& result) {
     const Memo p = pre.view();
-    if (p.lStaleLines != 0) return "";
     const int span = std::min(reference::widthOf(p), reference::kMaxWinCol + 1);
     const int c = reference::columnOf(p, pre.bytes(), cursorLine(p));
     if (p.nLeftCol + p.nWinCol != c) return "";  // the record does not show the cursor's column
