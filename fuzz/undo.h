@@ -63,7 +63,10 @@ inline UndoShot undoShot(const Memo& memo, bool alone, unsigned epoch) {
   s.topLine = memo.nTopLine;
   s.leftCol = memo.nLeftCol;
   s.panSwings = memo.nRight - memo.nLeft + 1 < memo.nPanCols;
-  s.screenKnown = alone && memo.nDispCount == 0;
+  // Cells are compared only for a window wholly on the screen: the cells of
+  // one partly off it can keep what an earlier redraw left (see reliability.md).
+  s.screenKnown = alone && memo.nDispCount == 0 && memo.nTop >= 0 && memo.nLeft >= 0 &&
+                  memo.nBottom < qadrel::screenRows() && memo.nRight < qadrel::screenCols();
   s.epoch = epoch;
   if (s.screenKnown) {
     // the window's cells on the screen: a window may be far larger than it
@@ -73,9 +76,15 @@ inline UndoShot undoShot(const Memo& memo, bool alone, unsigned epoch) {
       for (int c = std::max<int>(memo.nLeft, 0); c <= lastCol; ++c)
         s.screen.push_back(qadrel::screenCell(r, c));
     }
+    // the hardware cursor, where the memo's cursor lies on the screen: the
+    // runtime leaves it where it was when a redraw would place it off the screen
+    const int row = memo.nTop + memo.nWinRow;
+    const int col = memo.nLeft + memo.nWinCol;
     qadrel::Cell cursor;
-    cursor.ch = static_cast<uint8_t>(qadrel::cursorRow());
-    cursor.colour[0] = static_cast<uint8_t>(qadrel::cursorCol());
+    if (row >= 0 && row < qadrel::screenRows() && col >= 0 && col < qadrel::screenCols()) {
+      cursor.ch = static_cast<uint8_t>(qadrel::cursorRow());
+      cursor.colour[0] = static_cast<uint8_t>(qadrel::cursorCol());
+    }
     s.screen.push_back(cursor);
   }
   return s;

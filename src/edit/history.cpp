@@ -21,14 +21,18 @@ constexpr uint32_t kHandOver = 4096;       // a tail this large gives its work a
 constexpr int kLocalPieces = 16;           // piece offsets kept on the stack when replaying
 
 // The head of a step's record; its pieces follow it in the same block, each
-// a PieceHead, the bytes it removed and the bytes that took their place.
+// a PieceHead and the bytes it removed. The bytes that took their place stay
+// in the text until undo takes the step back, which first copies them after
+// each piece's removed bytes (captured), for redo.
 struct Step {
   Step* prev;           // older step, or null
   Step* next;           // newer step, or null
-  uint32_t bytes;       // the whole record, this head included: its cost against the limit
+  uint32_t bytes;       // the whole record with the inserted bytes: its cost against the limit
   uint32_t cap;         // bytes of the block that holds it
   uint32_t id;          // serial number
   uint32_t pieces;      // pieces that follow
+  uint32_t inserted;    // bytes the pieces inserted
+  uint32_t captured;    // 1 once the inserted bytes follow the removed ones
   MarkSnapshot before;  // as the step found them
   MarkSnapshot after;   // as the step left them
 };
@@ -38,7 +42,7 @@ struct Step {
 struct PieceHead {
   uint16_t pos;       // offset of the stretch
   uint16_t removed;   // old bytes, which follow the head
-  uint16_t inserted;  // new bytes, which follow the old ones
+  uint16_t inserted;  // new bytes, which follow the old ones once captured
 };
 
 }  // namespace
@@ -69,9 +73,10 @@ struct History {
   int16_t key;           // key of the open step
   uint32_t pieceAt;      // offset of the open piece's head in the work area
   PieceHead piece;  // the open piece: its removed bytes are in the work area, the inserted ones in the text
-  MarkSnapshot before;  // marks when the open step began
-  uint32_t nextId;      // serial number of the next step
-  uint32_t changes;     // steps recorded and keys merged so far
+  uint32_t stepInserted;  // bytes the open step's closed pieces inserted
+  MarkSnapshot before;    // marks when the open step began
+  uint32_t nextId;        // serial number of the next step
+  uint32_t changes;       // steps recorded and keys merged so far
 };
 
 namespace {
@@ -84,9 +89,12 @@ PieceHead pieceAt(const uint8_t* at) {
   return p;
 }
 
-uint32_t pieceBytes(const PieceHead& p) { return sizeof(PieceHead) + p.removed + p.inserted; }
+// Bytes of a piece in a record, with its inserted bytes or without them.
+uint32_t pieceBytes(const PieceHead& p, bool captured) {
+  return sizeof(PieceHead) + p.removed + (captured ? p.inserted : 0);
+}
 
-uint32_t usedBytes(const History& h) { return h.frozen + (h.tail ? h.workLen : 0); }
+uint32_t usedBytes(const History& h) { return h.frozen + (h.tail ? workStep(h)->bytes : 0); }
 
 // A block for a work area of at least cap bytes: the spare when it is large
 // enough, else a new one; cap comes back as the block's size.
@@ -181,7 +189,7 @@ void fitLimit(History& h) {
 // A step that outgrows the limit while it is recorded keeps nothing.
 bool overflows(History& h, uint32_t count) {
   if (h.overflow) return true;
-  const uint32_t pending = h.pieceOpen ? h.piece.inserted : 0;
+  const uint32_t pending = h.stepInserted + (h.pieceOpen ? h.piece.inserted : 0);
   if (static_cast<uint64_t>(h.workLen) + count + pending <= h.limit) return false;
   h.overflow = true;
   h.pieceOpen = false;
@@ -189,15 +197,12 @@ bool overflows(History& h, uint32_t count) {
   return true;
 }
 
-// The open piece's head goes into the work area and its inserted bytes after
-// its removed ones, read from the text as the step has left them.
-void closePiece(History& h, const uint8_t* text) {
+// The open piece's head goes into the work area, before its removed bytes.
+void closePiece(History& h) {
   if (!h.pieceOpen || overflows(h, 0)) return;
   h.pieceOpen = false;
-  workRoom(h, h.piece.inserted);
   std::memcpy(h.work + h.pieceAt, &h.piece, sizeof h.piece);
-  std::memcpy(h.work + h.workLen, text + h.piece.pos, h.piece.inserted);
-  h.workLen += h.piece.inserted;
+  h.stepInserted += h.piece.inserted;
   h.tailPieceAt = h.pieceAt;
   ++workStep(h)->pieces;
 }
@@ -212,13 +217,13 @@ void openPiece(History& h, const uint8_t* text, uint16_t pos, uint16_t removed, 
   h.pieceOpen = true;
 }
 
-// The tail's last piece opens again: its inserted bytes leave the work area
-// (the text still holds them) so that the removed ones can grow.
+// The tail's last piece, the last bytes of the work area, opens again so
+// that its removed bytes can grow.
 void reopenTail(History& h) {
   h.tail = false;
   h.pieceAt = h.tailPieceAt;
   h.piece = pieceAt(h.work + h.pieceAt);
-  h.workLen = h.pieceAt + sizeof(PieceHead) + h.piece.removed;
+  h.stepInserted = workStep(h)->inserted - h.piece.inserted;
   --workStep(h)->pieces;
   h.pieceOpen = true;
 }
@@ -235,6 +240,7 @@ void touch(History& h) {
   }
   freezeTail(h);
   h.workLen = 0;
+  h.stepInserted = 0;
   if (overflows(h, sizeof(Step))) return;
   workRoom(h, sizeof(Step));
   Step* s = workStep(h);
@@ -263,14 +269,16 @@ bool mergesWithTail(const Memo& memo, const History& h, int16_t key) {
   return memo.aAnchorPos[0] == kNoPos || (type != kBlockReplace && type != kBlockReplaceIncl);
 }
 
-// Whether a closed record in the work area changes the text.
-bool changesText(const History& h) {
+// Whether the record in the work area changed the text: a piece that put
+// other bytes than it removed in place. (Of pieces that overlap, a later one
+// may have changed what an earlier one put there; the step then counts as a
+// change, which at worst records one that undo finds nothing to do for.)
+bool changesText(const History& h, const uint8_t* text) {
   const uint8_t* at = h.work + sizeof(Step);
   for (uint32_t i = 0; i < workStep(h)->pieces; ++i) {
     const PieceHead p = pieceAt(at);
-    const uint8_t* old = at + sizeof p;
-    if (p.removed != p.inserted || std::memcmp(old, old + p.removed, p.removed) != 0) return true;
-    at += pieceBytes(p);
+    if (p.removed != p.inserted || std::memcmp(at + sizeof p, text + p.pos, p.removed) != 0) return true;
+    at += pieceBytes(p, false);
   }
   return false;
 }
@@ -278,9 +286,7 @@ bool changesText(const History& h) {
 // Ends the open step: a new one that changed nothing is forgotten; one that
 // changed something drops the undone steps and becomes the tail.
 void closeStep(Memo& memo, History& h) {
-  const uint8_t* text = static_cast<const uint8_t*>(vmLock(memo.hText));
-  closePiece(h, text);
-  vmUnlock(memo.hText);
+  closePiece(h);
   if (h.overflow) {
     dropAll(h);
     return;
@@ -288,7 +294,10 @@ void closeStep(Memo& memo, History& h) {
   Step* s = workStep(h);
   s->after = takeSnapshot(memo);
   if (!h.merging) {
-    if (sameSnapshot(s->before, s->after) && !changesText(h)) {
+    const uint8_t* text = static_cast<const uint8_t*>(vmLock(memo.hText));
+    const bool changed = !sameSnapshot(s->before, s->after) || changesText(h, text);
+    vmUnlock(memo.hText);
+    if (!changed) {
       h.workLen = 0;
       return;
     }
@@ -296,7 +305,8 @@ void closeStep(Memo& memo, History& h) {
     s->id = ++h.nextId;
     h.tailKind = h.kind;
   }
-  s->bytes = h.workLen;
+  s->inserted = h.stepInserted;
+  s->bytes = h.workLen + h.stepInserted;
   ++h.changes;
   h.tail = true;
   h.tailInsert = memo.lInsert;
@@ -305,12 +315,17 @@ void closeStep(Memo& memo, History& h) {
   fitLimit(h);
 }
 
-// Offsets of a step's pieces from its start, in order.
-void pieceOffsets(const Step* s, uint32_t* offsets) {
+// Offsets of a step's pieces from its start, in order: as the record holds
+// them (captured or not), and as they lie once captured.
+void pieceOffsets(const Step* s, uint32_t* offsets, uint32_t* capturedOffsets) {
   uint32_t at = sizeof(Step);
+  uint32_t whole = sizeof(Step);
   for (uint32_t i = 0; i < s->pieces; ++i) {
     offsets[i] = at;
-    at += pieceBytes(pieceAt(reinterpret_cast<const uint8_t*>(s) + at));
+    capturedOffsets[i] = whole;
+    const PieceHead p = pieceAt(reinterpret_cast<const uint8_t*>(s) + at);
+    at += pieceBytes(p, s->captured != 0);
+    whole += pieceBytes(p, true);
   }
 }
 
@@ -330,38 +345,66 @@ bool piecesFit(const Memo& memo, const Step* s, const uint32_t* offsets, bool fo
   return true;
 }
 
-// Splices the pieces in: forward puts the new bytes in place of the old,
-// backward the old in place of the new, last piece first.
-void applyPieces(Memo& memo, uint8_t* text, const Step* s, const uint32_t* offsets, bool forward) {
+// Splices the pieces in: forward puts the new bytes in place of the old (the
+// step is captured), backward the old in place of the new, last piece first.
+// Going backward into a capture, each piece and the bytes it inserted, as
+// the text holds them just before they go, are copied to its place there.
+void applyPieces(Memo& memo, uint8_t* text, const Step* s, const uint32_t* offsets, bool forward,
+                 uint8_t* capture = nullptr, const uint32_t* captureOffsets = nullptr) {
   for (uint32_t n = 0; n < s->pieces; ++n) {
     const uint32_t i = forward ? n : s->pieces - 1 - n;
     const uint8_t* at = reinterpret_cast<const uint8_t*>(s) + offsets[i];
     const PieceHead p = pieceAt(at);
     const uint8_t* old = at + sizeof p;
-    const uint8_t* fresh = old + p.removed;
     if (forward) {
-      spliceText(memo, p.removed, p.inserted, text, fresh, p.pos);
-    } else {
-      spliceText(memo, p.inserted, p.removed, text, old, p.pos);
+      spliceText(memo, p.removed, p.inserted, text, old + p.removed, p.pos);
+      continue;
     }
+    if (capture != nullptr) {
+      uint8_t* to = capture + captureOffsets[i];
+      std::memcpy(to, at, sizeof p + p.removed);
+      std::memcpy(to + sizeof p + p.removed, text + p.pos, p.inserted);
+    }
+    spliceText(memo, p.inserted, p.removed, text, old, p.pos);
   }
+}
+
+// Puts the captured copy of step s in its place in the list.
+Step* replaceStep(History& h, Step* s, uint8_t* capture) {
+  Step* c = reinterpret_cast<Step*>(capture);
+  std::memcpy(c, s, sizeof(Step));
+  c->captured = 1;
+  c->cap = s->bytes;
+  (c->prev ? c->prev->next : h.oldest) = c;
+  (c->next ? c->next->prev : h.newest) = c;
+  if (h.done == s) h.done = c;
+  hostFree(s);
+  return c;
 }
 
 // Takes a step back (forward false) or does it again. The text changes
 // first; when it would not fit the line limit it changes back and the memo
 // stays as it was. Otherwise the marks and the scroll position of that side
 // come back, and the memo is laid out and drawn as after any cursor placement.
-bool replay(Memo& memo, const Step* s, bool forward) {
-  uint32_t local[kLocalPieces];
+// The first undo of a step captures the bytes it inserted (the step's block
+// is replaced by a larger one), so s may change.
+bool replay(Memo& memo, History& h, Step*& s, bool forward) {
+  uint32_t local[2 * kLocalPieces];
   uint32_t* offsets =
-      s->pieces <= kLocalPieces ? local : static_cast<uint32_t*>(hostAlloc(s->pieces * sizeof(uint32_t)));
-  pieceOffsets(s, offsets);
+      s->pieces <= kLocalPieces ? local : static_cast<uint32_t*>(hostAlloc(2 * s->pieces * sizeof(uint32_t)));
+  uint32_t* capturedOffsets = offsets + s->pieces;
+  pieceOffsets(s, offsets, capturedOffsets);
   bool done = piecesFit(memo, s, offsets, forward);
   if (done) {
     uint8_t* text = static_cast<uint8_t*>(vmLock(memo.hText));
     const int16_t changed = memo.lChanged;
     const int16_t stale = memo.lStaleLines;
-    applyPieces(memo, text, s, offsets, forward);
+    uint8_t* capture = s->captured ? nullptr : static_cast<uint8_t*>(hostAlloc(s->bytes));
+    applyPieces(memo, text, s, offsets, forward, capture, capturedOffsets);
+    if (capture != nullptr) {
+      s = replaceStep(h, s, capture);
+      std::copy(capturedOffsets, capturedOffsets + s->pieces, offsets);
+    }
     if (layout(memo, text, 0) > memo.nMaxLines + 1u) {
       applyPieces(memo, text, s, offsets, !forward);
       memo.lChanged = changed;
@@ -444,8 +487,15 @@ void historyNoteRemove(Memo& memo, const uint8_t* text, uint16_t pos, uint16_t c
     h.piece.removed = static_cast<uint16_t>(h.piece.removed + beyond);
     return;
   }
-  closePiece(h, text);
+  closePiece(h);
   openPiece(h, text, pos, count, 0);
+}
+
+void historyExpect(Memo& memo, uint32_t count) {
+  if (!recording(memo)) return;
+  History& h = *memo.pHistory;
+  touch(h);
+  overflows(h, count);
 }
 
 void historyNoteInsert(Memo& memo, const uint8_t* text, uint16_t pos, uint16_t count) {
@@ -458,7 +508,7 @@ void historyNoteInsert(Memo& memo, const uint8_t* text, uint16_t pos, uint16_t c
     overflows(h, 0);
     return;
   }
-  closePiece(h, text);
+  closePiece(h);
   openPiece(h, text, pos, 0, count);
 }
 
@@ -467,7 +517,7 @@ bool undoStep(Memo& memo) {
   if (h == nullptr || h->depth > 0) return false;
   freezeTail(*h);
   Step* s = h->done;
-  if (s == nullptr || !replay(memo, s, false)) return false;
+  if (s == nullptr || !replay(memo, *h, s, false)) return false;
   h->done = s->prev;
   return true;
 }
@@ -476,7 +526,7 @@ bool redoStep(Memo& memo) {
   History* h = memo.pHistory;
   if (h == nullptr || h->depth > 0) return false;
   Step* s = h->done != nullptr ? h->done->next : h->oldest;
-  if (h->tail || s == nullptr || !replay(memo, s, true)) return false;
+  if (h->tail || s == nullptr || !replay(memo, *h, s, true)) return false;
   h->done = s;
   return true;
 }

@@ -1,7 +1,8 @@
 // The memo's history of changes: every call that changes the text is a step
 // that undo takes back and redo does again. A step holds the pieces of text
-// it replaced (position, the bytes removed, the bytes that took their place)
-// and the cursor, anchors, bookmarks and scroll position before and after it.
+// it replaced (position, the bytes removed, the bytes that took their place,
+// which it copies from the text only when undo takes it back) and the cursor,
+// anchors, bookmarks and scroll position before and after it.
 // The history hangs off the memo record, outside its saved-state image.
 //
 //   done steps ............ undone steps
@@ -42,6 +43,9 @@ void historyEnd(Memo& memo);
 // pos (their content may be written later in the same call).
 void historyNoteRemove(Memo& memo, const uint8_t* text, uint16_t pos, uint16_t count);
 void historyNoteInsert(Memo& memo, const uint8_t* text, uint16_t pos, uint16_t count);
+// A call about to remove and insert count bytes in all says so first: when
+// that outgrows the limit, the step keeps nothing and copies nothing.
+void historyExpect(Memo& memo, uint32_t count);
 
 // Takes the newest done step back, or does the oldest undone step again:
 // text, cursor, anchors and block types, bookmarks and scroll position as

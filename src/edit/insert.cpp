@@ -107,6 +107,7 @@ uint16_t setText(Memo& memo, const NormSource& source) {
   historyBegin(memo, StepKind::kOther);
   uint8_t* text = static_cast<uint8_t*>(vmLock(memo.hText));
   const uint16_t count = static_cast<uint16_t>(std::min<uint32_t>(source.norm, memo.nBuffSize));
+  historyExpect(memo, memo.nTextLen + count);
   historyNoteRemove(memo, text, 0, memo.nTextLen);
   normWrite(text, source, 0, count);
   memo.nCursorPos = 0;

@@ -321,6 +321,29 @@ TEST_F(History, AGroupOfCallsIsOneStep) {
   EXPECT_EQ(textOf(*m), "red cat, red dog, red fox") << "the key before the group is a step of its own";
 }
 
+// What a step inserted is copied into it only when undo takes it back: by
+// then the later steps that changed those bytes have been taken back too.
+TEST_F(History, InsertedTextComesBackOnRedoAfterLaterStepsChangedIt) {
+  ScopedMemo m("", kTop, 2, kBottom, 21);
+  m.call("qdInsertText", {S("hello world")});
+  seat(m, 0);
+  m.call("qdDelete", {N(5)});
+  m.call("qdInsertText", {S("HELLO")});
+  const std::vector<std::string> back = {" world", "hello world", ""};
+  for (const std::string& want : back) {
+    EXPECT_TRUE(undo(m));
+    EXPECT_EQ(textOf(*m), want);
+  }
+  const std::vector<std::string> again = {"hello world", " world", "HELLO world"};
+  for (const std::string& want : again) {
+    EXPECT_TRUE(redo(m));
+    EXPECT_EQ(textOf(*m), want);
+  }
+  EXPECT_TRUE(undo(m));
+  EXPECT_TRUE(redo(m));
+  EXPECT_EQ(textOf(*m), "HELLO world") << "a step copied once keeps its bytes";
+}
+
 TEST_F(History, SwitchedOffItRecordsNothing) {
   ScopedMemo m("", kTop, 2, kBottom, 21);
   play(m, "abc def");
