@@ -217,7 +217,8 @@ std::string fileBytes(const Document& doc, term::CodePage page, std::string_view
 bool changedOnDisk(const Document& doc) {
   FileStamp now = fileStamp(doc.target);
   if (!doc.disk.present || !now.present) return now.present;
-  if (now == doc.disk) return false;
+  // The bytes decide, even when the stamp is the same: a rewrite in place
+  // that puts the old time back keeps the size, the inode and the time.
   std::string bytes, error;
   return !readSmallFile(doc.target, kMaxFileBytes, bytes, error) || textHash(bytes) != doc.diskHash;
 }

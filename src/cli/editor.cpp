@@ -193,8 +193,8 @@ void focusOn(Session& s, int handle, int shape) {
 }
 
 // The status bar: the file's name with its marks (or the message of the
-// moment) on the left; the file line and the column, insert mode, the code
-// page and the main keys on the right.
+// moment) on the left; the file line and the column in it (as if the line were
+// not wrapped), insert mode, the code page and the main keys on the right.
 void updateStatus(Session& s) {
   Value h = num(s.main);
   std::string text = memoText(s.main);
@@ -203,9 +203,10 @@ void updateStatus(Session& s) {
   std::string left = " " + (s.message.empty() ? name + (s.changed ? " *" : "") +
                                                     (s.doc.readOnly.empty() ? "" : " [read-only]")
                                               : s.message);
-  std::string position = "Ln " + std::to_string(fileLineAt(text, memoCursor(s.main))) + "/" +
+  const unsigned cursor = memoCursor(s.main);
+  std::string position = "Ln " + std::to_string(fileLineAt(text, cursor)) + "/" +
                          std::to_string(fileLineCount(text)) + "  Col " +
-                         std::to_string(intOf(op("qdColPos", {h})));
+                         std::to_string(fileColumnAt(text, cursor, kMemoTabWidth));
   std::string mode = boolOf(op("qdSetInsert", {h})) ? "  Ins" : "  Ovr";
   std::string page = std::string("  cp") + codePageName(s.page);
   size_t cols = static_cast<size_t>(std::min(screenCols(), kStatusBuffer - 1));
@@ -215,11 +216,14 @@ void updateStatus(Session& s) {
                                position + mode + page + "  F1 Help ", position + mode + page + " ",
                                position + mode + " ", position + " "};
   std::string right;
+  // A blank always stands between the two parts.
   for (const std::string& way : kWays) {
     right = way;
-    if (left.size() + right.size() <= cols) break;
+    if (left.size() + 1 + right.size() <= cols) break;
   }
-  if (left.size() + right.size() > cols) left.resize(cols > right.size() ? cols - right.size() : 0);
+  if (left.size() + 1 + right.size() > cols)
+    left.resize(cols > right.size() + 1 ? cols - right.size() - 1 : 0);
+  left += ' ';
   std::string bar = left + std::string(cols - std::min(cols, left.size() + right.size()), ' ') + right;
   bar.resize(cols, ' ');
   if (bar != s.shownStatus) {

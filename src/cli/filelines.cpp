@@ -31,4 +31,16 @@ size_t fileLineStart(std::string_view text, size_t line) {
   return start;
 }
 
+size_t fileColumnAt(std::string_view text, size_t at, int tabWidth) {
+  at = std::min(at, text.size());
+  size_t start = text.rfind(kLineEnd, at == 0 ? 0 : at - 1);
+  start = start == std::string_view::npos || start + kLineEnd.size() > at ? 0 : start + kLineEnd.size();
+  size_t column = 0;
+  const size_t width = static_cast<size_t>(std::max(tabWidth, 1));
+  for (size_t i = start; i < at; ++i) {
+    column = text[i] == '\t' ? column + width - (column + 1) % width : column + 1;
+  }
+  return column + 1;
+}
+
 }  // namespace qadrel::cli

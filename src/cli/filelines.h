@@ -16,5 +16,9 @@ size_t fileLineCount(std::string_view text);
 // The byte offset where file line line (from 1) starts; the last line's start
 // for a line beyond it, 0 for line 0.
 size_t fileLineStart(std::string_view text, size_t line);
+// The column (from 1) of byte offset at in its file line, as if the line were
+// not wrapped: each byte one column, a TAB up to the next stop of tabWidth
+// columns (stops at tabWidth - 1, 2 * tabWidth - 1, ..., as the memo draws them).
+size_t fileColumnAt(std::string_view text, size_t at, int tabWidth);
 
 }  // namespace qadrel::cli

@@ -67,6 +67,7 @@ enum : int {
 };
 
 // Cursor shapes of the terminal.
+constexpr int kMemoTabWidth = 4;  // the tab stops of every memo: the library's default, never changed
 constexpr int kCursorHidden = 0;
 constexpr int kCursorOverwrite = 1;
 constexpr int kCursorInsert = 2;

@@ -47,4 +47,25 @@ TEST(DocumentLoad, ReadsNoMoreThanTheLimitAndOnlyRegularFiles) {
   EXPECT_FALSE(readSmallFile(dir / "none", 10, bytes, error));
 }
 
+TEST(DocumentChanged, OtherBytesOfTheSameSizeAndTimeAreAChange) {
+  TempFolder dir;
+  std::string path = dir / "c.txt";
+  qadrel::test::writeBytes(path, "original\n");
+  Document doc;
+  std::string text, error;
+  ASSERT_TRUE(loadDocument(path, kPage, doc, text, error)) << error;
+  EXPECT_FALSE(changedOnDisk(doc));
+  struct stat before;
+  ASSERT_EQ(stat(path.c_str(), &before), 0);
+  int fd = open(path.c_str(), O_WRONLY);  // rewritten in place, as dd conv=notrunc does
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(write(fd, "ORIGINAL\n", 9), 9);
+  close(fd);
+  const timespec times[2] = {before.st_atim, before.st_mtim};  // the old time put back
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  EXPECT_TRUE(changedOnDisk(doc));
+  qadrel::test::writeBytes(path, "original\n");  // the same bytes again, at another time
+  EXPECT_FALSE(changedOnDisk(doc));
+}
+
 }  // namespace

@@ -57,5 +57,13 @@ TEST(FileLines, CountedByHardLineEnds) {
   for (const Start& c : starts) EXPECT_EQ(fileLineStart(text, c.line), c.start) << "line " << c.line;
 }
 
+TEST(FileLines, ColumnsCountTheWholeLineWithItsTabs) {
+  const std::string text = "abc\r\n\tx\r\n" + std::string(70, 'w');
+  struct Case {
+    size_t at, column;
+  } cases[] = {{0, 1}, {3, 4}, {5, 1}, {6, 4}, {7, 5}, {10, 2}, {9, 1}, {75, 67}, {78, 70}, {79, 71}, {999, 71}};
+  for (const Case& c : cases) EXPECT_EQ(fileColumnAt(text, c.at, 4), c.column) << "offset " << c.at;
+}
+
 }  // namespace
 }  // namespace qadrel::cli
