@@ -170,6 +170,19 @@ inline std::string checkRow(const Memo& m, const uint8_t* text, int r) {
   return "";
 }
 
+// Whether the screen shows every row of memo m's window that lies on it as
+// the plain renderer paints the memo as it stands. It does not when the
+// screen was cleared or another memo painted over the window since the last
+// full redraw, or after a change that draws nothing until the next redraw.
+inline bool screenShows(const Memo& m) {
+  const uint8_t* text = static_cast<const uint8_t*>(vmLock(m.hText));
+  const int rows = std::min(reference::heightOf(m), qadrel::screenRows() - m.nTop);
+  bool shows = true;
+  for (int r = std::max(0, -m.nTop); shows && r < rows; ++r) shows = checkRow(m, text, r).empty();
+  vmUnlock(m.hText);
+  return shows;
+}
+
 // The rows of memo m that the traced call wrote, against the plain renderer,
 // and the hardware cursor where the call left it.
 inline std::string checkPainted(const Memo& m, const std::vector<std::string>& trace) {

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "behaviour.h"
 #include "checks.h"
 #include "edit/history.h"
 
@@ -34,7 +35,7 @@ struct UndoShot {
   uint16_t topLine = 0;
   int16_t leftCol = 0;
   std::vector<qadrel::Cell> screen;  // the window's cells and the hardware cursor
-  bool screenKnown = false;          // the screen shows this memo alone
+  bool screenKnown = false;          // the screen shows this memo alone, as it stands
   bool panSwings = false;            // a window narrower than its pan step pans anew at every redraw
   unsigned epoch = 0;                // screen epoch the shot was taken in
 };
@@ -65,8 +66,12 @@ inline UndoShot undoShot(const Memo& memo, bool alone, unsigned epoch) {
   s.panSwings = memo.nRight - memo.nLeft + 1 < memo.nPanCols;
   // Cells are compared only for a window wholly on the screen: the cells of
   // one partly off it can keep what an earlier redraw left (see reliability.md).
+  // And only while the screen shows the memo as it stands: not after a change
+  // that draws nothing until the next redraw, nor once the screen was cleared
+  // or another memo painted over the window.
   s.screenKnown = alone && memo.nDispCount == 0 && memo.nTop >= 0 && memo.nLeft >= 0 &&
-                  memo.nBottom < qadrel::screenRows() && memo.nRight < qadrel::screenCols();
+                  memo.nBottom < qadrel::screenRows() && memo.nRight < qadrel::screenCols() &&
+                  memo.lRedrawAll == 0 && screenShows(memo);
   s.epoch = epoch;
   if (s.screenKnown) {
     // the window's cells on the screen: a window may be far larger than it

@@ -64,6 +64,11 @@ TEST(FuzzRegressions, SequenceFindingsReplayClean) {
       // the undo checks compared the pan position of a window narrower than
       // its pan step, which changes with every redraw
       "sequence/undo-in-a-window-narrower-than-its-pan-step",
+      // the undo checks took the screen for the memo's after a key refused for
+      // a full buffer had laid the lines out anew and drawn nothing, and
+      // after the screen was cleared: the undo's full redraw differed
+      "sequence/undo-after-a-refused-key-drew-nothing",
+      "sequence/undo-on-a-screen-cleared-since",
   };
   for (const char* name : kFixtures) {
     const std::string input = fixture(name);
