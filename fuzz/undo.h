@@ -64,14 +64,10 @@ inline UndoShot undoShot(const Memo& memo, bool alone, unsigned epoch) {
   s.topLine = memo.nTopLine;
   s.leftCol = memo.nLeftCol;
   s.panSwings = memo.nRight - memo.nLeft + 1 < memo.nPanCols;
-  // Cells are compared only for a window wholly on the screen: the cells of
-  // one partly off it can keep what an earlier redraw left (see reliability.md).
-  // And only while the screen shows the memo as it stands: not after a change
-  // that draws nothing until the next redraw, nor once the screen was cleared
-  // or another memo painted over the window.
-  s.screenKnown = alone && memo.nDispCount == 0 && memo.nTop >= 0 && memo.nLeft >= 0 &&
-                  memo.nBottom < qadrel::screenRows() && memo.nRight < qadrel::screenCols() &&
-                  memo.lRedrawAll == 0 && screenShows(memo);
+  // Cells are compared only while the screen shows the memo as it stands:
+  // not after a change that draws nothing until the next redraw, nor once the
+  // screen was cleared or another memo painted over the window.
+  s.screenKnown = alone && memo.nDispCount == 0 && memo.lRedrawAll == 0 && screenShows(memo);
   s.epoch = epoch;
   if (s.screenKnown) {
     // the window's cells on the screen: a window may be far larger than it
