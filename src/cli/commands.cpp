@@ -128,7 +128,7 @@ bool copyMarked(Session& s) {
   }
   s.clipboard = marked;
   copyToClipboard(marked);
-  s.message = "Copied " + std::to_string(marked.size()) + " bytes";
+  s.message = "Copied " + byteCount(marked.size());
   return true;
 }
 
@@ -138,7 +138,7 @@ void cutBlock(Session& s) {
   if (!copyMarked(s)) return;
   op("qdDelete", {text(s)});
   s.block = BlockKind::kNone;
-  s.message = "Cut " + std::to_string(s.clipboard.size()) + " bytes";
+  s.message = "Cut " + byteCount(s.clipboard.size());
 }
 
 // Inserts bytes at the cursor in one piece (a replacing block goes first);

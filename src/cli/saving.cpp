@@ -34,7 +34,7 @@ bool writeText(Session& s) {
   }
   s.scratch = false;
   s.savedText = text;
-  s.message = "Saved " + shownName(s) + ": " + std::to_string(bytes.size()) + " bytes";
+  s.message = "Saved " + shownName(s) + ": " + byteCount(bytes.size());
   keepState(s);
   return true;
 }
@@ -114,6 +114,8 @@ bool saveAs(Session& s) {
   s.doc = before;
   return offerSaveAs(s);
 }
+
+std::string byteCount(size_t count) { return std::to_string(count) + (count == 1 ? " byte" : " bytes"); }
 
 bool saveText(Session& s) {
   if (!s.doc.readOnly.empty()) {

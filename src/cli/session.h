@@ -139,6 +139,8 @@ std::string emergencySave(const Session& s);
 // left) or earlier emergency saves of it exist, and offers to show or delete
 // the last of each.
 void mentionEarlierSaves(Session& s);
+// A count of bytes as messages give it: "1 byte", "12 bytes".
+std::string byteCount(size_t count);
 // Keeps the memo's state for the next session when the text is saved.
 void keepState(const Session& s);
 // Fits the memos to a screen of a new size.
