@@ -222,12 +222,39 @@ void clearRow(const RowPass& pass) {
 
 // Paints the lines from window row r (line `line`) down, all of them or only
 // the one; returns the row after the last line when the text ended there.
+// renderLine for the common row, into a row buffer not yet cleared: no block,
+// the window neither panned nor cut off at the screen's left, and no tab among
+// the visible bytes. The bytes up to the first CR or the right edge are copied,
+// then the CR mark or the end-of-text mark, then blanks to the right edge.
+// False, with nothing written, for any other row.
+bool renderPlainLine(const RowPass& pass, uint32_t line) {
+  const Memo& memo = pass.memo;
+  if (pass.block || memo.nLeftCol != 0 || pass.view.colBegin != 0) return false;
+  const uint32_t s = memo.pLineTable[line];
+  const uint32_t e = memo.pLineTable[line + 1];
+  const int width = pass.view.colEnd;
+  const uint32_t most = std::min<uint32_t>(e, s + static_cast<uint32_t>(width));
+  const uint32_t q = nextCrOrTab(pass.text, s, most);
+  if (q < most && pass.text[q] == kTab) return false;
+  int n = static_cast<int>(q - s);
+  copyShort(pass.row, pass.text + s, n);
+  if (q < most) {
+    pass.row[n++] = static_cast<uint8_t>(memo.nCrMark & 0xFF);
+  } else if (q == e && n < width && isLastLine(memo, line)) {
+    pass.row[n++] = static_cast<uint8_t>(memo.nEofMark & 0xFF);
+  }
+  std::fill(pass.row + n, pass.row + width, kSpace);
+  return true;
+}
+
 int paintLines(RowPass& pass, int r, uint32_t line, bool all) {
   for (; r < pass.view.rowEnd && lineExists(pass.memo, line); ++r, ++line) {
-    clearRow(pass);
     int startCol = -1;
     int endCol = -1;
-    renderLine(pass, line, startCol, endCol);
+    if (!renderPlainLine(pass, line)) {
+      clearRow(pass);
+      renderLine(pass, line, startCol, endCol);
+    }
     pass.current = pickRowColour(pass, line);
     writeRow(pass, r);
     if (pass.block && (startCol >= 0 || endCol >= 0)) {
