@@ -399,6 +399,7 @@ bool replay(Memo& memo, History& h, Step*& s, bool forward) {
     uint8_t* text = static_cast<uint8_t*>(vmLock(memo.hText));
     const int16_t changed = memo.lChanged;
     const int16_t stale = memo.lStaleLines;
+    const int16_t repaint = memo.lRedrawAll;
     uint8_t* capture = s->captured ? nullptr : static_cast<uint8_t*>(hostAlloc(s->bytes));
     applyPieces(memo, text, s, offsets, forward, capture, capturedOffsets);
     if (capture != nullptr) {
@@ -411,6 +412,7 @@ bool replay(Memo& memo, History& h, Step*& s, bool forward) {
       memo.lStaleLines = stale;
       layoutUnchanged(memo, text);
       if (stale) scrollToCursor(memo, text);
+      memo.lRedrawAll = repaint;  // the same lines as before: nothing to repaint
       done = false;
     } else {
       putBack(memo, forward ? s->after : s->before);
@@ -471,10 +473,10 @@ void historyEnd(Memo& memo) {
 // it; one that starts at its end or inside it and goes on past the end adds
 // the old bytes beyond to what the piece removed. Any other starts a piece.
 void historyNoteRemove(Memo& memo, const uint8_t* text, uint16_t pos, uint16_t count) {
-  if (!recording(memo)) return;
+  if (!recording(memo) || count == 0) return;  // no change of the text, no step
   History& h = *memo.pHistory;
   touch(h);
-  if (count == 0 || h.overflow) return;
+  if (h.overflow) return;
   const uint32_t end = h.piece.pos + h.piece.inserted;
   if (h.pieceOpen && pos >= h.piece.pos && pos <= end) {
     const uint16_t inside = static_cast<uint16_t>(std::min<uint32_t>(count, end - pos));
@@ -492,17 +494,17 @@ void historyNoteRemove(Memo& memo, const uint8_t* text, uint16_t pos, uint16_t c
 }
 
 void historyExpect(Memo& memo, uint32_t count) {
-  if (!recording(memo)) return;
+  if (!recording(memo) || count == 0) return;
   History& h = *memo.pHistory;
   touch(h);
   overflows(h, count);
 }
 
 void historyNoteInsert(Memo& memo, const uint8_t* text, uint16_t pos, uint16_t count) {
-  if (!recording(memo)) return;
+  if (!recording(memo) || count == 0) return;  // no change of the text, no step
   History& h = *memo.pHistory;
   touch(h);
-  if (count == 0 || h.overflow) return;
+  if (h.overflow) return;
   if (h.pieceOpen && pos >= h.piece.pos && pos <= h.piece.pos + h.piece.inserted) {
     h.piece.inserted = static_cast<uint16_t>(h.piece.inserted + count);
     overflows(h, 0);

@@ -229,6 +229,10 @@ TEST_F(History, ANewStepDropsTheUndoneOnesAndACallThatChangesNothingKeepsThem) {
   EXPECT_EQ(m.call("qdApplyKey", {N(10)}).number, -2);
   m.call("qdDelete");  // at the end of the text: nothing to delete
   EXPECT_EQ(m.call("qdInsertText", {S("")}).number, 0);
+  m.call("qdBlockOn");
+  m.call("qdDelete");  // an empty block: the block goes, the text stays
+  m.call("qdBlockOn", {N(2)});
+  EXPECT_EQ(m.call("qdInsertText", {S("")}).number, 0);  // replaces an empty block with nothing
   ASSERT_TRUE(redo(m)) << "calls that changed nothing kept the undone step";
   EXPECT_EQ(textOf(*m), "one two");
   ASSERT_TRUE(undo(m));
@@ -272,8 +276,10 @@ TEST_F(History, AStepThatNoLongerFitsTheLineLimitIsRefused) {
   ASSERT_EQ(textOf(*m), "aaaa cccc");
   ASSERT_EQ(m.call("qdSetLineWidth", {N(5)}).number, 0);
   const Shot narrowed = shotOf(m);
+  const int16_t repaint = m->lRedrawAll;
   EXPECT_FALSE(undo(m)) << "three lines of five columns do not fit a limit of two";
   EXPECT_SHOT(shotOf(m), narrowed, "a refused undo");
+  EXPECT_EQ(m->lRedrawAll, repaint) << "a refused undo asks for no repaint of its own";
   m.call("qdSetLineWidth", {N(0)});
   EXPECT_TRUE(undo(m)) << "the step stayed";
   EXPECT_EQ(textOf(*m), "aaaa bbbb cccc");
