@@ -171,10 +171,12 @@ inline std::string checkRow(const Memo& m, const uint8_t* text, int r) {
 }
 
 // Whether the screen shows every row of memo m's window that lies on it as
-// the plain renderer paints the memo as it stands. It does not when the
-// screen was cleared or another memo painted over the window since the last
+// the plain renderer paints the memo as it stands, with the hardware cursor
+// on the memo's cursor. It does not when the screen was cleared or another
+// memo painted over the window or placed the cursor since the memo's last
 // full redraw, or after a change that draws nothing until the next redraw.
 inline bool screenShows(const Memo& m) {
+  if (qadrel::cursorRow() != m.nTop + m.nWinRow || qadrel::cursorCol() != m.nLeft + m.nWinCol) return false;
   const uint8_t* text = static_cast<const uint8_t*>(vmLock(m.hText));
   const int rows = std::min(reference::heightOf(m), qadrel::screenRows() - m.nTop);
   bool shows = true;

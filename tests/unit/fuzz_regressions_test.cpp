@@ -69,6 +69,8 @@ TEST(FuzzRegressions, SequenceFindingsReplayClean) {
       // after the screen was cleared: the undo's full redraw differed
       "sequence/undo-after-a-refused-key-drew-nothing",
       "sequence/undo-on-a-screen-cleared-since",
+      // and when another memo, since destroyed, had left the hardware cursor
+      "sequence/undo-with-the-cursor-left-by-another-memo",
   };
   for (const char* name : kFixtures) {
     const std::string input = fixture(name);
