@@ -38,25 +38,33 @@ void startCrTabs(CrTabs& crTabs, const uint8_t* text, uint32_t len, uint32_t fro
   crTabs.made = 0;
 }
 
-// The mask of chunk k (k at or after first), made when it is not yet. A CR
-// and a TAB differ only in bit 2, so one compare finds both; the bytes of a
-// last chunk that reach past the text are tested one by one.
-uint64_t crTabMask(CrTabs& crTabs, uint32_t k) {
-  while (crTabs.first + crTabs.made <= k) {
-    const uint32_t at = (crTabs.first + crTabs.made) * kChunkBytes;
-    uint64_t mask = 0;
-    if (at + kChunkBytes <= crTabs.len) {
-      const Lanes keep = spreadLanes(static_cast<uint8_t>(~(kCR ^ kTab)));
-      const Lanes tabs = spreadLanes(kTab);
-      mask = chunkMask(crTabs.text + at, [&](Lanes b) { return (Lanes)((b & keep) == tabs); });
-    } else {
-      for (uint32_t i = 0; at + i < crTabs.len; ++i) {
-        const uint8_t byte = crTabs.text[at + i];
-        if (byte == kCR || byte == kTab) mask |= uint64_t{1} << i;
-      }
-    }
-    crTabs.mask[crTabs.made++] = mask;
+// Makes the masks from the next to be made up to chunk k, and up to
+// kChunksAhead more that the text holds whole, so that one call serves some
+// lines. A CR and a TAB differ only in bit 2, so one compare finds both; the
+// bytes of a last chunk that reach past the text are tested one by one.
+constexpr uint32_t kChunksAhead = 3;
+[[gnu::noinline]] void makeCrTabMasks(CrTabs& crTabs, uint32_t k) {
+  const Lanes keep = spreadLanes(static_cast<uint8_t>(~(kCR ^ kTab)));
+  const Lanes tabs = spreadLanes(kTab);
+  uint32_t at = (crTabs.first + crTabs.made) * kChunkBytes;
+  const uint32_t whole = std::min(crTabs.len / kChunkBytes, k + 1 + kChunksAhead) * kChunkBytes;
+  for (; at < whole; at += kChunkBytes) {
+    crTabs.mask[crTabs.made++] =
+        chunkMask(crTabs.text + at, [&](Lanes b) { return (Lanes)((b & keep) == tabs); });
   }
+  if (crTabs.first + crTabs.made > k) return;
+  uint64_t mask = 0;
+  for (uint32_t i = 0; at + i < crTabs.len; ++i) {
+    const uint8_t byte = crTabs.text[at + i];
+    if (byte == kCR || byte == kTab) mask |= uint64_t{1} << i;
+  }
+  crTabs.mask[crTabs.made++] = mask;
+}
+
+// The mask of chunk k (k at or after first, and starting inside the text),
+// made when it is not yet.
+inline uint64_t crTabMask(CrTabs& crTabs, uint32_t k) {
+  if (k - crTabs.first >= crTabs.made) makeCrTabMasks(crTabs, k);
   return crTabs.mask[k - crTabs.first];
 }
 
@@ -77,6 +85,61 @@ struct LineBreak {
   bool last;      // the line runs to the end of the text
 };
 
+// The widest wrap width whose line and the byte after it fit in two masks,
+// and the text a quick break needs from the line start on (the two masks
+// and the chunk the second ends in).
+constexpr uint32_t kQuickWidth = 2 * kChunkBytes - 1;
+constexpr uint32_t kQuickSpan = 3 * kChunkBytes;
+
+// The 64 mask bits from position p on; chunks p / 64 and p / 64 + 1 are made.
+uint64_t crTabsFrom(const CrTabs& crTabs, uint32_t p) {
+  const uint32_t k = p / kChunkBytes - crTabs.first;
+  const uint32_t r = p % kChunkBytes;
+  return (crTabs.mask[k] >> r) | ((crTabs.mask[k + 1] << 1) << (kChunkBytes - 1 - r));
+}
+
+// Breaks the common lines as lineBreak does, from two masks that start at s
+// and the 16 bytes before the wrap point. It takes a wrap width from
+// kLaneBytes to kQuickWidth and at least kQuickSpan bytes of text from s on,
+// and a line whose first CR or TAB before the wrap point is a CR, or that
+// has none there, an ordinary byte at the wrap point and a space among the
+// 16 bytes before it (or starts among them). Returns false, leaving line as
+// it was, for any other line.
+bool quickBreak(CrTabs& crTabs, uint32_t s, int width, LineBreak& line) {
+  if (width < static_cast<int>(kLaneBytes) || static_cast<uint32_t>(width) > kQuickWidth ||
+      s + kQuickSpan > crTabs.len) {
+    return false;
+  }
+  const uint32_t ready = (s + kChunkBytes) / kChunkBytes + 1;  // the last chunk crTabsFrom reads
+  if (ready - crTabs.first >= crTabs.made) makeCrTabMasks(crTabs, ready);
+  const uint8_t* text = crTabs.text;
+  const uint32_t w = static_cast<uint32_t>(width);
+  const uint32_t reach = s + w;
+  const uint64_t low = crTabsFrom(crTabs, s) & (w < kChunkBytes ? (uint64_t{1} << w) - 1 : ~uint64_t{0});
+  const uint64_t high =
+      w < kChunkBytes ? 0 : crTabsFrom(crTabs, s + kChunkBytes) & ((uint64_t{1} << (w - kChunkBytes)) - 1);
+  if ((low | high) != 0) {  // the line's first CR or TAB
+    const uint32_t p = low != 0 ? s + static_cast<uint32_t>(std::countr_zero(low))
+                                : s + kChunkBytes + static_cast<uint32_t>(std::countr_zero(high));
+    if (text[p] != kCR) return false;
+    line = {p + 1 + (text[p + 1] == kLF ? 1u : 0u), false};
+    return true;
+  }
+  const uint8_t atWrap = text[reach];
+  if (atWrap == kSpace || atWrap == kCR || atWrap == kTab) return false;
+  const uint32_t from = reach - kLaneBytes;
+  uint32_t blanks = laneMask((Lanes)(loadLanes(text + from) == spreadLanes(kSpace)));
+  if (s > from) blanks &= ~0u << (s - from);
+  if (blanks != 0) {
+    line = {from + kLaneBytes - static_cast<uint32_t>(std::countl_zero(blanks << kLaneBytes)), false};
+  } else if (s >= from) {
+    line = {reach, false};  // one word fills the line and is split at the wrap point
+  } else {
+    return false;
+  }
+  return true;
+}
+
 // Breaks the line that starts at s by the wrap rules: bytes fit while their end
 // column is at most width (none fits when width < 1); spaces at the wrap point
 // stay on the line however many; a word that does not fit moves to the next
@@ -87,6 +150,8 @@ struct LineBreak {
 // that does not fit stands width bytes on unless one of them comes first;
 // only from there are columns counted byte by byte.
 LineBreak lineBreak(CrTabs& crTabs, uint32_t s, int width, int tabWidth) {
+  LineBreak quick;
+  if (quickBreak(crTabs, s, width, quick)) return quick;
   const uint8_t* text = crTabs.text;
   const uint32_t len = crTabs.len;
   const uint32_t reach = width > 0 ? std::min<uint32_t>(len, s + static_cast<uint32_t>(width)) : s;
