@@ -44,18 +44,27 @@ constexpr uint8_t kLowSeven = 0x7F;
 
 // Bit i of each mask for byte p[i] of the kChunk bytes at p.
 struct RuleMasks {
-  uint64_t cr;    // CRs
-  uint64_t lf;    // LFs
-  uint64_t soft;  // soft CRs
+  uint64_t crOrSoft;  // CRs and soft CRs
+  uint64_t lf;        // LFs
 };
 
+// A soft CR (141) and a CR (13) differ only in the top bit.
 RuleMasks ruleMasks(const uint8_t* p) {
+  const Lanes low = spreadLanes(kLowSeven);
   const Lanes cr = spreadLanes(kCR);
   const Lanes lf = spreadLanes(kLF);
-  const Lanes soft = spreadLanes(kSoftCR);
-  return {chunkMask(p, [&](Lanes b) { return (Lanes)(b == cr); }),
-          chunkMask(p, [&](Lanes b) { return (Lanes)(b == lf); }),
-          chunkMask(p, [&](Lanes b) { return (Lanes)(b == soft); })};
+  return {chunkMask(p, [&](Lanes b) { return (Lanes)((b & low) == cr); }),
+          chunkMask(p, [&](Lanes b) { return (Lanes)(b == lf); })};
+}
+
+// The first of the positions in pairs (bits of the chunk at p) that holds a
+// soft CR; kChunk when none does.
+uint32_t firstSoft(const uint8_t* p, uint64_t pairs) {
+  for (; pairs != 0; pairs &= pairs - 1) {
+    const uint32_t at = static_cast<uint32_t>(std::countr_zero(pairs));
+    if (p[at] == kSoftCR) return at;
+  }
+  return kChunk;
 }
 
 bool isRuleByte(uint8_t byte) { return byte == kCR || byte == kLF || byte == kSoftCR; }
@@ -67,21 +76,24 @@ bool isRuleByte(uint8_t byte) { return byte == kCR || byte == kLF || byte == kSo
 // A chunk of kChunk bytes is tested whole: its CRs paired with the LF after
 // them and its LFs paired with the CR before them (the bytes either side of
 // the chunk included) produce themselves like any other byte, so only a CR,
-// LF or soft CR outside a pair ends the run.
+// LF or soft CR outside a pair ends the run. The masks take a soft CR for a
+// CR; a soft CR that this pairs with its LF is found among the pairs, and
+// comes before the LF.
 uint32_t plainRunEnd(const uint8_t* source, uint32_t i, uint32_t limit) {
   const Lanes low = spreadLanes(kLowSeven);
   const Lanes cr = spreadLanes(kCR);
   const Lanes lf = spreadLanes(kLF);
-  // A soft CR (141) and a CR (13) differ only in the top bit.
   const auto ruleByte = [&](Lanes b) { return (Lanes)((b & low) == cr) | (Lanes)(b == lf); };
   for (; i + kChunk <= limit; i += kChunk) {
     if (!chunkAny(source + i, ruleByte)) continue;
     const RuleMasks m = ruleMasks(source + i);
-    const uint64_t any = m.cr | m.lf | m.soft;
     const uint64_t lfAfter = (m.lf >> 1) | (i + kChunk < limit && source[i + kChunk] == kLF ? 1ull << 63 : 0);
-    const uint64_t crBefore = (m.cr << 1) | (i > 0 && source[i - 1] == kCR ? 1 : 0);
-    const uint64_t alone = any & ~((m.cr & lfAfter) | (m.lf & crBefore));
-    if (alone != 0) return i + static_cast<uint32_t>(std::countr_zero(alone));
+    const uint64_t crBefore = (m.crOrSoft << 1) | (i > 0 && source[i - 1] == kCR ? 1 : 0);
+    const uint64_t pairs = m.crOrSoft & lfAfter;
+    const uint64_t alone = (m.crOrSoft | m.lf) & ~(pairs | (m.lf & crBefore));
+    const uint32_t first = std::min(alone != 0 ? static_cast<uint32_t>(std::countr_zero(alone)) : kChunk,
+                                    firstSoft(source + i, pairs));
+    if (first < kChunk) return i + first;
   }
   for (; i < limit; ++i) {
     if (!isRuleByte(source[i])) continue;
