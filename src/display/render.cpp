@@ -1,6 +1,7 @@
 #include "display/render.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "host/host.h"
@@ -103,6 +104,34 @@ void copyShort(uint8_t* to, const uint8_t* from, int count) {
   }
   const Lanes last = loadLanes(from + count - kStep);
   std::memcpy(to + count - kStep, &last, sizeof last);
+}
+
+// Copies bytes from `from` to `to` up to the first CR or TAB among the first
+// count of them, testing and copying sixteen at a time; returns how many come
+// before it (count when there is none). Bytes after the CR or TAB, up to
+// count, may be copied too. The test is nextCrOrTab's: a byte is a CR or a TAB
+// exactly when it equals TAB once bit 2 is cleared.
+int copyToCrOrTab(uint8_t* to, const uint8_t* from, int count) {
+  constexpr int kStep = kLaneBytes;
+  if (count < kStep) {
+    int i = 0;
+    for (; i < count && from[i] != kCR && from[i] != kTab; ++i) to[i] = from[i];
+    return i;
+  }
+  const Lanes keep = spreadLanes(static_cast<uint8_t>(~(kCR ^ kTab)));
+  const Lanes tabs = spreadLanes(kTab);
+  const auto copyAt = [&](int at) {
+    const Lanes lanes = loadLanes(from + at);
+    std::memcpy(to + at, &lanes, sizeof lanes);
+    return laneMask((Lanes)((lanes & keep) == tabs));
+  };
+  for (int i = 0; i + kStep <= count; i += kStep) {
+    const uint32_t bits = copyAt(i);
+    if (bits != 0) return i + std::countr_zero(bits);
+  }
+  if (count % kStep == 0) return count;
+  const uint32_t bits = copyAt(count - kStep);
+  return bits != 0 ? count - kStep + std::countr_zero(bits) : count;
 }
 
 // Copies count bytes, at text columns from col one by one, into the cells
@@ -220,13 +249,11 @@ void clearRow(const RowPass& pass) {
   std::memcpy(pass.row + count - kStep, &spaces, sizeof spaces);
 }
 
-// Paints the lines from window row r (line `line`) down, all of them or only
-// the one; returns the row after the last line when the text ended there.
 // renderLine for the common row, into a row buffer not yet cleared: no block,
 // the window neither panned nor cut off at the screen's left, and no tab among
 // the visible bytes. The bytes up to the first CR or the right edge are copied,
 // then the CR mark or the end-of-text mark, then blanks to the right edge.
-// False, with nothing written, for any other row.
+// False for any other row, whose buffer may then hold some of its bytes.
 bool renderPlainLine(const RowPass& pass, uint32_t line) {
   const Memo& memo = pass.memo;
   if (pass.block || memo.nLeftCol != 0 || pass.view.colBegin != 0) return false;
@@ -234,10 +261,9 @@ bool renderPlainLine(const RowPass& pass, uint32_t line) {
   const uint32_t e = memo.pLineTable[line + 1];
   const int width = pass.view.colEnd;
   const uint32_t most = std::min<uint32_t>(e, s + static_cast<uint32_t>(width));
-  const uint32_t q = nextCrOrTab(pass.text, s, most);
+  int n = copyToCrOrTab(pass.row, pass.text + s, static_cast<int>(most - s));
+  const uint32_t q = s + static_cast<uint32_t>(n);
   if (q < most && pass.text[q] == kTab) return false;
-  int n = static_cast<int>(q - s);
-  copyShort(pass.row, pass.text + s, n);
   if (q < most) {
     pass.row[n++] = static_cast<uint8_t>(memo.nCrMark & 0xFF);
   } else if (q == e && n < width && isLastLine(memo, line)) {
@@ -247,6 +273,8 @@ bool renderPlainLine(const RowPass& pass, uint32_t line) {
   return true;
 }
 
+// Paints the lines from window row r (line `line`) down, all of them or only
+// the one; returns the row after the last line when the text ended there.
 int paintLines(RowPass& pass, int r, uint32_t line, bool all) {
   for (; r < pass.view.rowEnd && lineExists(pass.memo, line); ++r, ++line) {
     int startCol = -1;

@@ -2,6 +2,7 @@
 // output batching, and the application's colour setting.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -106,13 +107,20 @@ void termBatchEnd() {
   if (s.batch > 0 && --s.batch == 0 && s.present) s.present();
 }
 
+// The trace entry of a row write, kept out of line: a redraw writes every row
+// of its window, and building the entry inline gives each write a frame of
+// string temporaries whether tracing is on or not.
+[[gnu::noinline, gnu::cold]] void traceWriteAt(int row, int col, size_t count) {
+  qadrel::runtime::traceEvent("termWriteAt " + std::to_string(row) + " " + std::to_string(col) + " " +
+                              std::to_string(count));
+}
+
 void termWriteAt(int row, int col, const uint8_t* bytes, size_t count) {
-  if (qadrel::runtime::tracing()) {
-    qadrel::runtime::traceEvent("termWriteAt " + std::to_string(row) + " " + std::to_string(col) + " " +
-                                std::to_string(count));
-  }
+  if (qadrel::runtime::tracing()) traceWriteAt(row, col, count);
   Screen& s = screen();
-  writeCells(s, row, col, bytes, count, qadrel::runtime::fromPair(s.colour));
+  qadrel::Colour colour;
+  std::memcpy(colour.data(), s.colour.bytes, sizeof s.colour.bytes);
+  writeCells(s, row, col, bytes, count, colour);
 }
 
 void termSetCursorPos(int row, int col) {
