@@ -85,9 +85,10 @@ struct Operation {
   void (*setup)(BenchMemo&);  // once, before the iterations
   void (*pre)(BenchMemo&);    // may be null
   void (*timed)(BenchMemo&);
-  void (*post)(BenchMemo&);   // may be null
-  const char* arg = nullptr;  // handed to the functions in BenchMemo::arg
-  bool wide = false;          // the memo has the wide window
+  void (*post)(BenchMemo&);      // may be null
+  const char* arg = nullptr;     // handed to the functions in BenchMemo::arg
+  bool wide = false;             // the memo has the wide window
+  const char* floor2 = nullptr;  // key of a second floor timed in the same iterations, or null
 };
 const std::vector<Operation>& operations();
 
@@ -119,7 +120,12 @@ struct FloorWork {
   std::vector<uint8_t> rows;       // kWideRows rows of kWideCols bytes to write
   bool up = true;                  // direction of the next tail move
 };
-FloorWork makeFloorWork(const Variant& v);
+// The floors' buffers of v, made once for the whole run: the first call for
+// each variant (main makes them all before any benchmark, in a fixed order)
+// allocates them, so that their addresses, and with them how the caches and
+// the store-to-load checks meet them, do not depend on which benchmarks ran
+// before.
+FloorWork& floorWorkOf(const Variant& v);
 
 // The physical floor of some work, timed like an operation.
 struct Floor {
@@ -129,11 +135,48 @@ struct Floor {
 };
 const std::vector<Floor>& floors();
 
-// Iteration times in seconds by benchmark name (an operation's floor, timed
-// in the same iterations, under the name followed by kPairedFloor), and their median (NaN when a
-// name has none).
+// The machine's state. On a shared machine another program on the same
+// physical core (a sibling hardware thread of the host) slows code that keeps
+// the core's units busy far more than code that waits on memory, so that an
+// operation and its floor timed together still meet it differently. The
+// probe, a fixed run of independent additions timed in every iteration just
+// before the operation, shows that state: it runs at its quiet time on an
+// undisturbed core and up to twice as long on a shared one.
+double timeProbe();
+// Moves the process to the allowed CPU where the probe runs fastest now (the
+// current one unless another is clearly faster) and keeps it there; returns
+// that CPU, or -1 when it cannot be known.
+int settleOnQuietCpu();
+// Probes the machine for one iteration of a benchmark and keeps the benchmark
+// on a quiet CPU: after kSlowRun disturbed probes in a row it moves the
+// process to the quietest CPU now (not more often than every
+// kLeastBetweenMoves), and the few iterations after a move count as
+// disturbed, since their caches are cold. Returns the probe's time, or
+// infinity for those iterations.
+struct QuietWatch {
+  int slowRun = 0;  // disturbed probes in a row
+  int cold = 0;     // iterations still to count as disturbed after a move
+};
+double probeIteration(QuietWatch& watch);
+// An iteration counts as quiet when its probe took at most kQuietProbe times
+// the least probe time of the run. A benchmark's figures come from its quiet
+// iterations when it has at least kLeastQuiet of them and they are at least
+// kLeastQuietShare of all; else from all of them, and the report marks it
+// disturbed.
+constexpr double kQuietProbe = 1.15;
+constexpr size_t kLeastQuiet = 20;
+constexpr double kLeastQuietShare = 0.1;
+
+// Iteration times in seconds by benchmark name. The floors of an operation,
+// timed in the same iterations, go under the name followed by kPairedFloor
+// (and kSecondFloor), its probe times under the name followed by kProbe; the
+// i-th sample of each belongs to the same iteration.
 std::vector<double>& samplesOf(const std::string& name);
 constexpr const char* kPairedFloor = "#floor";
+constexpr const char* kSecondFloor = "#floor2";
+constexpr const char* kProbe = "#probe";
+// The median of a name's samples over its benchmark's quiet iterations (NaN
+// when the name has none).
 double medianOf(const std::string& name);
 
 // Peak resident memory of many memos alive at once, measured in a child

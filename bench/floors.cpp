@@ -3,6 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <map>
+#include <memory>
 
 #include "bench.h"
 
@@ -63,8 +65,6 @@ void writeCells(FloorWork& w, int rows, int cols) {
   benchmark::ClobberMemory();
 }
 
-}  // namespace
-
 FloorWork makeFloorWork(const Variant& v) {
   FloorWork w{v,
               std::vector<uint8_t>(kBuffSize, ' '),
@@ -76,6 +76,15 @@ FloorWork makeFloorWork(const Variant& v) {
   std::memcpy(w.copy.data(), v.text.data(), v.text.size());
   for (size_t i = 0; i < w.rows.size(); ++i) w.rows[i] = static_cast<uint8_t>(v.text[i]);
   return w;
+}
+
+}  // namespace
+
+FloorWork& floorWorkOf(const Variant& v) {
+  static std::map<const Variant*, std::unique_ptr<FloorWork>> made;
+  std::unique_ptr<FloorWork>& work = made[&v];
+  if (work == nullptr) work = std::make_unique<FloorWork>(makeFloorWork(v));
+  return *work;
 }
 
 const std::vector<Floor>& floors() {

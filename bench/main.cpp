@@ -48,7 +48,8 @@ const bench::Floor* floorNamed(const char* key) {
 // How many of a floor's work are timed together: enough that a batch lasts
 // kFloorBatchTime, so that the clock's own cost is a small part of it, but no
 // more, so that a floor as long as that is timed alone and meets the caches
-// as an operation does. Found once per floor and text from single runs.
+// as an operation does. Found once per floor and text from the quickest of
+// some single runs, which a disturbed moment does not change.
 int batchOf(const bench::Floor& floor, bench::FloorWork& work) {
   static std::map<std::string, int> batches;
   const std::string key = work.v.name + "/" + floor.key;
@@ -60,8 +61,7 @@ int batchOf(const bench::Floor& floor, bench::FloorWork& work) {
     floor.timed(work);
     once.push_back(seconds(start, Clock::now()));
   }
-  std::nth_element(once.begin(), once.begin() + kCalibrationRuns / 2, once.end());
-  const double single = std::max(once[kCalibrationRuns / 2], 1e-9);
+  const double single = std::max(*std::min_element(once.begin(), once.end()), 1e-9);
   const int batch =
       std::clamp(static_cast<int>(std::ceil(bench::kFloorBatchTime / single)), 1, bench::kMostFloorBatch);
   batches[key] = batch;
@@ -77,29 +77,36 @@ double timeFloor(const bench::Floor& floor, bench::FloorWork& work) {
   return seconds(start, end) / batch;
 }
 
-// Each iteration times the operation and then its floor, so that both meet
-// the same state of the machine; the floor's times go under NAME#floor.
+// Each iteration probes the machine, times the operation and then its floors,
+// so that all meet the same state of the machine; the floors' times go under
+// NAME#floor and NAME#floor2, the probe's under NAME#probe.
 void runOperation(benchmark::State& state, const bench::Operation& op, const bench::Variant& v,
                   const std::string& name) {
+  bench::settleOnQuietCpu();
   bench::BenchMemo m = bench::openMemo(v, op.wide);
   m.arg = op.arg;
   op.setup(m);
   const uint32_t cursor = bench::cursorOf(m);
   const std::vector<std::string> rows = bench::windowRows(m.rows);
   const bench::Floor* floor = floorNamed(op.floor);
-  bench::FloorWork work = bench::makeFloorWork(v);
+  const bench::Floor* floor2 = op.floor2 != nullptr ? floorNamed(op.floor2) : nullptr;
+  bench::FloorWork& work = bench::floorWorkOf(v);
   std::vector<double>& samples = bench::samplesOf(name);
   std::vector<double>& floorSamples = bench::samplesOf(name + bench::kPairedFloor);
+  std::vector<double>& floor2Samples = bench::samplesOf(name + bench::kSecondFloor);
+  std::vector<double>& probes = bench::samplesOf(name + bench::kProbe);
+  bench::QuietWatch watch;
   for (auto _ : state) {
     if (op.pre != nullptr) op.pre(m);
+    probes.push_back(bench::probeIteration(watch));
     Clock::time_point start = Clock::now();
     op.timed(m);
     Clock::time_point end = Clock::now();
     if (op.post != nullptr) op.post(m);
     state.SetIterationTime(seconds(start, end));
     samples.push_back(seconds(start, end));
-    if (floor == nullptr) continue;
-    floorSamples.push_back(timeFloor(*floor, work));
+    if (floor != nullptr) floorSamples.push_back(timeFloor(*floor, work));
+    if (floor2 != nullptr) floor2Samples.push_back(timeFloor(*floor2, work));
   }
   std::string fault = bench::checkRestored(m, cursor, rows);
   bench::closeMemo(m);
@@ -108,20 +115,26 @@ void runOperation(benchmark::State& state, const bench::Operation& op, const ben
 
 // The same operation on two memos of the same text, one with its history on
 // (the default) and one with it off, timed in turn in each iteration; the
-// times with it off go under NAME#off.
+// times with it off go under NAME#off, the slower of the two probes (one
+// before each) under NAME#probe.
 void runHistoryPair(benchmark::State& state, const bench::Operation& op, const bench::Variant& v,
                     const std::string& name) {
+  bench::settleOnQuietCpu();
   bench::BenchMemo on = bench::openMemo(v);
   bench::BenchMemo off = bench::openMemo(v);
   qadrel::call("qdSetUndo", {off.h, qadrel::Value::numeric(0)});
   bench::BenchMemo* memos[] = {&on, &off};
   std::vector<double>* samples[] = {&bench::samplesOf(name), &bench::samplesOf(name + bench::kHistoryOff)};
+  std::vector<double>& probes = bench::samplesOf(name + bench::kProbe);
+  bench::QuietWatch watch;
   for (bench::BenchMemo* m : memos) op.setup(*m);
   for (auto _ : state) {
     double onTime = 0;
+    double probe = 0;
     for (int i = 0; i < 2; ++i) {
       bench::BenchMemo& m = *memos[i];
       if (op.pre != nullptr) op.pre(m);
+      probe = std::max(probe, bench::probeIteration(watch));
       Clock::time_point start = Clock::now();
       op.timed(m);
       Clock::time_point end = Clock::now();
@@ -129,6 +142,7 @@ void runHistoryPair(benchmark::State& state, const bench::Operation& op, const b
       samples[i]->push_back(seconds(start, end));
       if (i == 0) onTime = seconds(start, end);
     }
+    probes.push_back(probe);
     state.SetIterationTime(onTime);
   }
   const std::string fault =
@@ -142,9 +156,13 @@ void runHistoryPair(benchmark::State& state, const bench::Operation& op, const b
 
 void runFloor(benchmark::State& state, const bench::Floor& floor, const bench::Variant& v,
               const std::string& name) {
-  bench::FloorWork work = bench::makeFloorWork(v);
+  bench::settleOnQuietCpu();
+  bench::FloorWork& work = bench::floorWorkOf(v);
   std::vector<double>& samples = bench::samplesOf(name);
+  std::vector<double>& probes = bench::samplesOf(name + bench::kProbe);
+  bench::QuietWatch watch;
   for (auto _ : state) {
+    probes.push_back(bench::probeIteration(watch));
     const double once = timeFloor(floor, work);
     state.SetIterationTime(once);
     samples.push_back(once);
@@ -221,6 +239,7 @@ int main(int argc, char** argv) {
       bench::measureMemory(variants[0].text, kMemoryMemos, bench::kLineLimitSmall, false),
       bench::measureMemory(variants[0].text, kMemoryMemos, bench::kMaxLines, true)};
   qadrel::setScreenSize(bench::kScreenRows, bench::kScreenCols);
+  for (const bench::Variant& v : variants) bench::floorWorkOf(v);
 
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

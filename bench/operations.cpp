@@ -168,7 +168,8 @@ const std::vector<Operation>& operations() {
   static const std::vector<Operation> table = {
       {"type_start", "type a character at the start", "memmove_start", atStart, nullptr, type, backspace},
       {"backspace_start", "backspace at the start", "memmove_start", atStart, type, backspace, nullptr},
-      {"type_middle", "type a character in the middle", "memmove_middle", atMiddle, nullptr, type, backspace},
+      {"type_middle", "type a character in the middle", "memmove_middle", atMiddle, nullptr, type, backspace,
+       nullptr, false, "grid_window"},
       {"backspace_middle", "backspace in the middle", "memmove_middle", atMiddle, type, backspace, nullptr},
       {"delete_middle", "delete in the middle", "memmove_middle", atMiddle, nullptr, deleteChar,
        retypeMiddle},
@@ -215,7 +216,7 @@ const std::vector<Operation>& operations() {
       {"create_destroy", "qdCreate and qdDestroy", "memcpy_text", atStart, prepareCreate, createDestroy,
        nullptr},
       {"type_middle_wide", "200 x 60: type a character in the middle", "memmove_middle", atMiddle, nullptr,
-       type, backspace, nullptr, true},
+       type, backspace, nullptr, true, "grid_window_wide"},
       {"enter_middle_wide", "200 x 60: Enter in the middle", "memmove_middle", atMiddle, nullptr, enter,
        backspace, nullptr, true},
       {"delete_block_wide", "200 x 60: delete a marked block of 30,000 bytes", "memmove_block", atBlockStart,

@@ -20,10 +20,97 @@ std::map<std::string, std::vector<double>>& samples() {
   return table;
 }
 
-// The operation's median over that of its floor, timed in the same iterations.
+const std::vector<double>* samplesNamed(const std::string& name) {
+  auto found = samples().find(name);
+  return found == samples().end() || found->second.empty() ? nullptr : &found->second;
+}
+
+// The least probe time of the run: the probe on an undisturbed core.
+double quietProbe() {
+  static const double least = [] {
+    double found = NAN;
+    for (const auto& [name, times] : samples()) {
+      if (!name.ends_with(kProbe)) continue;
+      for (double t : times) found = std::isnan(found) ? t : std::min(found, t);
+    }
+    return found;
+  }();
+  return least;
+}
+
+// The iterations of one benchmark that its figures come from: the quiet
+// ones, or all when too few are quiet (disturbed).
+struct Kept {
+  std::vector<size_t> at;  // indices of the iterations
+  size_t all = 0;          // iterations in all
+  size_t quiet = 0;        // quiet iterations among them
+  bool disturbed = false;
+};
+
+// Set when a figure is computed from a disturbed benchmark; the report clears
+// it before each figure it prints and reads it after.
+bool gDisturbed = false;
+
+const Kept& keptOf(const std::string& benchmark) {
+  static std::map<std::string, Kept> made;
+  auto found = made.find(benchmark);
+  if (found == made.end()) {
+    Kept kept;
+    if (const std::vector<double>* own = samplesNamed(benchmark)) {
+      for (size_t i = 0; i < own->size(); ++i) kept.at.push_back(i);
+    }
+    if (const std::vector<double>* probes = samplesNamed(benchmark + kProbe)) {
+      kept.at.clear();
+      kept.all = probes->size();
+      for (size_t i = 0; i < probes->size(); ++i) {
+        if ((*probes)[i] <= kQuietProbe * quietProbe()) kept.at.push_back(i);
+      }
+      kept.quiet = kept.at.size();
+      kept.disturbed = kept.at.size() < kLeastQuiet || kept.at.size() < kLeastQuietShare * kept.all;
+      if (kept.disturbed) {
+        kept.at.clear();
+        for (size_t i = 0; i < probes->size(); ++i) kept.at.push_back(i);
+      }
+    }
+    found = made.emplace(benchmark, std::move(kept)).first;
+  }
+  gDisturbed = gDisturbed || found->second.disturbed;
+  return found->second;
+}
+
+double median(std::vector<double> values) {
+  if (values.empty()) return NAN;
+  auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+  std::nth_element(values.begin(), middle, values.end());
+  return *middle;
+}
+
+// The median over the benchmark's kept iterations of f(i), where i indexes
+// the samples of each of the names (the benchmark's own and its suffixes);
+// NaN when a name has no samples or fewer than the iterations.
+double keptMedian(const std::string& benchmark, const std::vector<std::string>& suffixes,
+                  const std::function<double(const std::vector<const std::vector<double>*>&, size_t)>& f) {
+  std::vector<const std::vector<double>*> series;
+  for (const std::string& suffix : suffixes) {
+    const std::vector<double>* s = samplesNamed(benchmark + suffix);
+    if (s == nullptr) return NAN;
+    series.push_back(s);
+  }
+  const Kept& kept = keptOf(benchmark);
+  std::vector<double> values;
+  for (size_t i : kept.at) {
+    bool present = true;
+    for (const std::vector<double>* s : series) present = present && i < s->size();
+    if (present) values.push_back(f(series, i));
+  }
+  return median(values);
+}
+
+// The median over the kept iterations of the operation's time over its
+// floor's, both timed in the same iteration.
 double ratio(const Variant& v, const std::string& op) {
-  const std::string name = v.name + "/" + op;
-  return medianOf(name) / medianOf(name + kPairedFloor);
+  return keptMedian(v.name + "/" + op, {"", kPairedFloor},
+                    [](const auto& s, size_t i) { return (*s[0])[i] / (*s[1])[i]; });
 }
 
 // The highest ratio of the search set over the ways of one case rule, the
@@ -51,23 +138,24 @@ std::function<double(const Variant&)> ratioOf(const char* op) {
   return [op](const Variant& v) { return ratio(v, op); };
 }
 
-// The median of a floor timed on its own.
-double floorMedian(const Variant& v, const char* floor) { return medianOf(v.name + "/floor_" + floor); }
-
-// Typing's median over its bound: five times the tail's memmove plus one and
-// a half times writing the window's cells, from the floors timed on their own.
-std::function<double(const Variant&)> typingOverBound(const char* op, const char* grid) {
-  return [op, grid](const Variant& v) {
-    const double bound = 5 * floorMedian(v, "memmove_middle") + 1.5 * floorMedian(v, grid);
-    return medianOf(v.name + "/" + op) / bound;
+// Typing over its bound: five times the tail's memmove (the operation's
+// floor) plus one and a half times writing the window's cells (its second
+// floor), all three timed in the same iteration; the median over the kept
+// iterations.
+std::function<double(const Variant&)> typingOverBound(const char* op) {
+  return [op](const Variant& v) {
+    return keptMedian(v.name + "/" + op, {"", kPairedFloor, kSecondFloor}, [](const auto& s, size_t i) {
+      return (*s[0])[i] / (5 * (*s[1])[i] + 1.5 * (*s[2])[i]);
+    });
   };
 }
 
-// The operation's median with the memo's history on (the default) over its
-// median with the history off, timed in the same iterations.
+// The operation's time with the memo's history on (the default) over its
+// time with the history off, in the same iteration; the median over the kept
+// iterations.
 double historyRatio(const Variant& v, const std::string& op) {
-  const std::string name = v.name + "/" + kHistoryPrefix + op;
-  return medianOf(name) / medianOf(name + kHistoryOff);
+  return keptMedian(v.name + "/" + kHistoryPrefix + op, {"", kHistoryOff},
+                    [](const auto& s, size_t i) { return (*s[0])[i] / (*s[1])[i]; });
 }
 
 std::function<double(const Variant&)> costOfHistory(const char* op) {
@@ -76,10 +164,8 @@ std::function<double(const Variant&)> costOfHistory(const char* op) {
 
 const std::vector<Goal>& goals() {
   static const std::vector<Goal> table = {
-      {"78 x 23: typing <= 5 x memmove_middle + 1.5 x grid", 1,
-       typingOverBound("type_middle", "grid_window")},
-      {"200 x 60: typing <= 5 x memmove_middle + 1.5 x grid", 1,
-       typingOverBound("type_middle_wide", "grid_window_wide")},
+      {"78 x 23: typing <= 5 x memmove_middle + 1.5 x grid", 1, typingOverBound("type_middle")},
+      {"200 x 60: typing <= 5 x memmove_middle + 1.5 x grid", 1, typingOverBound("type_middle_wide")},
       {"backspace in the middle <= 10 x memmove_middle", 10, ratioOf("backspace_middle")},
       {"delete in the middle <= 10 x memmove_middle", 10, ratioOf("delete_middle")},
       {"search set, worst, case-sensitive <= 3 x memchr", 3,
@@ -98,13 +184,44 @@ const std::vector<Goal>& goals() {
   return table;
 }
 
+// Adds v's name to the note of a report line when a figure of it just
+// printed came from a disturbed benchmark.
+void noteDisturbed(std::string& note, const Variant& v) {
+  if (!gDisturbed) return;
+  if (note.empty()) {
+    note = "  (disturbed: " + v.name + ")";
+  } else {
+    note.insert(note.size() - 1, ", " + v.name);
+  }
+}
+
+// The probe's quiet time and how many iterations were quiet, in all and by
+// benchmark.
+void printMachine() {
+  size_t quiet = 0, all = 0, benchmarks = 0, disturbed = 0;
+  for (const auto& [name, times] : samples()) {
+    if (!name.ends_with(kProbe)) continue;
+    const Kept& kept = keptOf(name.substr(0, name.size() - std::string(kProbe).size()));
+    all += kept.all;
+    quiet += kept.quiet;
+    ++benchmarks;
+    disturbed += kept.disturbed ? 1 : 0;
+  }
+  std::printf(
+      "\nmachine: probe %.3f us when quiet; %zu of %zu iterations quiet (probe <= %.2f x that);"
+      " %zu of %zu benchmarks disturbed\n",
+      quietProbe() * kMicro, quiet, all, kQuietProbe, disturbed, benchmarks);
+}
+
 void printOperations(const std::vector<Variant>& variants) {
   std::printf("\n%-52s", "operation (median us, ratio to the floor)");
   for (const Variant& v : variants) std::printf(" %9s %6s", v.name.c_str(), "ratio");
   std::printf("  floor\n");
   for (const Operation& op : operations()) {
     std::printf("%-52s", op.label);
+    std::string disturbed;
     for (const Variant& v : variants) {
+      gDisturbed = false;
       std::printf(" %9.2f", medianOf(v.name + "/" + op.key) * kMicro);
       const double r = ratio(v, op.key);
       if (std::isnan(r)) {
@@ -112,17 +229,22 @@ void printOperations(const std::vector<Variant>& variants) {
       } else {
         std::printf(" %6.2f", r);
       }
+      noteDisturbed(disturbed, v);
     }
-    std::printf("  %s\n", *op.floor ? op.floor : "-");
+    std::printf("  %s%s\n", *op.floor ? op.floor : "-", disturbed.c_str());
   }
   std::printf("\n%-48s", "floor (median us)");
   for (const Variant& v : variants) std::printf(" %9s %6s", v.name.c_str(), "");
   std::printf("\n");
   for (const Floor& floor : floors()) {
     std::printf("%-48s", floor.key);
-    for (const Variant& v : variants)
+    std::string disturbed;
+    for (const Variant& v : variants) {
+      gDisturbed = false;
       std::printf(" %9.2f %6s", medianOf(v.name + "/floor_" + floor.key) * kMicro, "");
-    std::printf("  %s\n", floor.label);
+      noteDisturbed(disturbed, v);
+    }
+    std::printf("  %s%s\n", floor.label, disturbed.c_str());
   }
 }
 
@@ -133,12 +255,15 @@ void printHistory(const std::vector<Variant>& variants) {
   std::printf("\n");
   for (const char* key : kHistoryMeasured) {
     std::printf("%-48s", key);
+    std::string disturbed;
     for (const Variant& v : variants) {
+      gDisturbed = false;
       const std::string name = v.name + "/" + kHistoryPrefix + key;
       std::printf(" %6.2f %6.2f %6.3f", medianOf(name) * kMicro, medianOf(name + kHistoryOff) * kMicro,
                   historyRatio(v, key));
+      noteDisturbed(disturbed, v);
     }
-    std::printf("\n");
+    std::printf("%s\n", disturbed.c_str());
   }
 }
 
@@ -152,12 +277,15 @@ void printSearchSet(const std::vector<Variant>& variants) {
   std::printf("\n");
   for (const SearchPattern& p : searchSet()) {
     std::printf("%-40s", p.label);
+    std::string disturbed;
     for (const Variant& v : variants) {
+      gDisturbed = false;
       for (const char* way : kSearchWays) {
         std::printf(" %11.2f", ratio(v, std::string("search_") + p.key + "_" + way));
       }
+      noteDisturbed(disturbed, v);
     }
-    std::printf("\n");
+    std::printf("%s\n", disturbed.c_str());
   }
 }
 
@@ -176,16 +304,19 @@ void printMemory(const MemoryResult& m) {
 }
 
 void printGoals(const std::vector<Variant>& variants, const std::vector<MemoryResult>& memory) {
-  std::printf("\n%-52s", "goal (ratio of medians; typing: of its bound)");
+  std::printf("\n%-52s", "goal (median of same-iteration ratios)");
   for (const Variant& v : variants) std::printf(" %9s %6s", v.name.c_str(), "");
   std::printf("\n");
   for (const Goal& goal : goals()) {
     std::printf("%-52s", goal.label);
+    std::string disturbed;
     for (const Variant& v : variants) {
+      gDisturbed = false;
       double r = goal.figure(v);
       std::printf(" %9.2f %6s", r, std::isnan(r) ? "-" : r <= goal.most ? "met" : "MISSED");
+      noteDisturbed(disturbed, v);
     }
-    std::printf("\n");
+    std::printf("%s\n", disturbed.c_str());
   }
   for (const MemoryResult& m : memory) printMemory(m);
 }
@@ -202,15 +333,13 @@ bool historyMeasured(const std::string& key) {
 }
 
 double medianOf(const std::string& name) {
-  auto found = samples().find(name);
-  if (found == samples().end() || found->second.empty()) return NAN;
-  std::vector<double> times = found->second;
-  auto middle = times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2);
-  std::nth_element(times.begin(), middle, times.end());
-  return *middle;
+  const size_t mark = name.find('#');
+  const std::string suffix = mark == std::string::npos ? "" : name.substr(mark);
+  return keptMedian(name.substr(0, mark), {suffix}, [](const auto& s, size_t i) { return (*s[0])[i]; });
 }
 
 void printReport(const std::vector<Variant>& variants, const std::vector<MemoryResult>& memory) {
+  printMachine();
   printOperations(variants);
   printHistory(variants);
   printSearchSet(variants);
