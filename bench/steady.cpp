@@ -30,10 +30,15 @@ constexpr double kLeastBetweenMoves = 0.02;  // seconds
 __attribute__((noinline)) uint64_t probeWork(int rounds) {
   uint64_t a = 1, b = 2, c = 3, d = 4, e = 5, f = 6;
   for (int i = 0; i < rounds; ++i) {
+#if defined(__x86_64__)
     asm volatile(
         "add $1, %0\n\tadd $1, %1\n\tadd $1, %2\n\t"
         "add $1, %3\n\tadd $1, %4\n\tadd $1, %5"
         : "+r"(a), "+r"(b), "+r"(c), "+r"(d), "+r"(e), "+r"(f));
+#else
+    ++a, ++b, ++c, ++d, ++e, ++f;
+    asm volatile("" : "+r"(a), "+r"(b), "+r"(c), "+r"(d), "+r"(e), "+r"(f));
+#endif
   }
   return a + b + c + d + e + f;
 }
