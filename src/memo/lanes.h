@@ -63,3 +63,36 @@ inline uint64_t chunkMask(const uint8_t* p, Test test) {
   }
   return mask;
 }
+
+// Bit masks of byte classes over many chunks of 64 bytes, made with the
+// widest vectors the processor has: 16 bytes at a time (Lanes) on any
+// processor, 32 with AVX2 and 64 with AVX-512 (its byte instructions) on
+// x86-64, the build picked when first used.
+
+// A class of bytes: those whose bits under keep equal key.
+struct ByteClass {
+  uint8_t keep;
+  uint8_t key;
+};
+
+constexpr uint32_t kMaskChunk = 64;       // bytes of one chunk, one bit each in a mask
+constexpr uint32_t kMostClasses = 3;      // classes one call makes masks of
+constexpr uint32_t kMostMaskChunks = 32;  // chunks one call makes masks of
+
+// The builds of the mask making, from the one for any processor up.
+enum class LaneBuild { kBase, kAvx2, kAvx512 };
+
+// Limits the mask making to builds up to most (kAvx512, the default, takes
+// the best the processor has). For tests and benchmarks.
+void laneUseBuild(LaneBuild most);
+
+// The build the mask making uses.
+LaneBuild laneBuild();
+
+// For each of the chunks chunks (at most kMostMaskChunks) of kMaskChunk bytes at
+// p, and each of the count classes (1 to kMostClasses), the mask of the
+// chunk's bytes in the class: out[k * count + c] has bit i set when byte
+// p[k * kMaskChunk + i] is in class c. Returns the chunks that hold a byte of
+// any class, bit k for chunk k. Reads exactly chunks * kMaskChunk bytes.
+uint32_t classMasks(const uint8_t* p, uint32_t chunks, const ByteClass* classes, uint32_t count,
+                    uint64_t* out);

@@ -18,65 +18,102 @@ constexpr uint32_t kNoSync = 0xFFFFFFFFu;       // syncTail found no old entry t
 constexpr uint32_t kKeptOld = 512;              // old entries a layout keeps as it overwrites them
 constexpr int16_t kWidestWrap = 0x7FFF;         // wrap width that no text needs more lines at
 
-// The CRs and tabs of the text, one bit per byte, 64 bytes to a mask, made
-// as a layout reaches them: a layout moves forward through the text, and
-// each line looks for its first CR or tab among bits already made.
-constexpr uint32_t kChunkBytes = 64;
-constexpr uint32_t kMostChunks = (0xFFFFu + kChunkBytes) / kChunkBytes;  // enough for any text
-struct CrTabs {
+// The CRs and tabs and the spaces of the text, one bit per byte, 64 bytes to
+// a mask, made as a layout reaches them: a layout moves forward through the
+// text, and each line reads the bits from its start to its wrap point. The
+// masks of the last kRingChunks chunks made are kept. The chunks made reach
+// at most kLaterBatch + 2 past the last one a line reads, so its first one is
+// still kept for a wrap width up to kQuickMost.
+constexpr uint32_t kChunkBytes = kMaskChunk;
+constexpr uint32_t kRingChunks = 64;
+constexpr uint32_t kFirstBatch = 4;   // chunks made at the first call, few for a layout of a few lines
+constexpr uint32_t kLaterBatch = 16;  // chunks made at each later one
+constexpr uint32_t kQuickMost = (kRingChunks - kLaterBatch - 4) * kChunkBytes;
+enum : uint32_t { kCrTabClass, kSpaceClass, kClassCount };
+// A CR and a TAB differ only in bit 2, so one class holds both.
+constexpr ByteClass kLineClasses[kClassCount] = {{static_cast<uint8_t>(~(kCR ^ kTab)), kTab}, {0xFF, kSpace}};
+
+struct LineMasks {
   const uint8_t* text;
   uint32_t len;
-  uint32_t first;  // the chunk of mask[0]
-  uint32_t made;   // masks made: chunks first to first + made - 1
-  uint64_t mask[kMostChunks];
+  uint32_t batch;                           // chunks the next call makes beyond the one asked for
+  uint64_t mask[kRingChunks][kClassCount];  // chunk k at k % kRingChunks
 };
 
-void startCrTabs(CrTabs& crTabs, const uint8_t* text, uint32_t len, uint32_t from) {
-  crTabs.text = text;
-  crTabs.len = len;
-  crTabs.first = from / kChunkBytes;
-  crTabs.made = 0;
+// Where a layout stands in the masks; kept apart from them, so that it stays
+// in registers.
+struct MaskState {
+  uint32_t made;   // chunks up to made - 1 are made
+  uint32_t crTab;  // the first CR or TAB from some line start before on, or the end of the chunks made then
+};
+
+MaskState startMasks(LineMasks& masks, const uint8_t* text, uint32_t len, uint32_t from) {
+  masks.text = text;
+  masks.len = len;
+  masks.batch = kFirstBatch;
+  return {from / kChunkBytes, from};
 }
 
-// Makes the masks from the next to be made up to chunk k, and up to
-// kChunksAhead more that the text holds whole, so that one call serves some
-// lines. A CR and a TAB differ only in bit 2, so one compare finds both; the
-// bytes of a last chunk that reach past the text are tested one by one.
-constexpr uint32_t kChunksAhead = 3;
-[[gnu::noinline]] void makeCrTabMasks(CrTabs& crTabs, uint32_t k) {
-  const Lanes keep = spreadLanes(static_cast<uint8_t>(~(kCR ^ kTab)));
-  const Lanes tabs = spreadLanes(kTab);
-  uint32_t at = (crTabs.first + crTabs.made) * kChunkBytes;
-  const uint32_t whole = std::min(crTabs.len / kChunkBytes, k + 1 + kChunksAhead) * kChunkBytes;
-  for (; at < whole; at += kChunkBytes) {
-    crTabs.mask[crTabs.made++] =
-        chunkMask(crTabs.text + at, [&](Lanes b) { return (Lanes)((b & keep) == tabs); });
+// Makes the masks from chunk made up to chunk k (which starts inside the
+// text), and up to batch more that the text holds whole; returns the chunks
+// made now. The bytes of a last chunk that reach past the text are tested
+// one by one.
+[[gnu::noinline]] uint32_t makeMasks(LineMasks& masks, uint32_t made, uint32_t k) {
+  const uint32_t whole = std::min(masks.len / kChunkBytes, k + 1 + masks.batch);
+  masks.batch = kLaterBatch;
+  while (made < whole) {
+    const uint32_t slot = made % kRingChunks;
+    const uint32_t chunks = std::min({whole - made, kRingChunks - slot, kMostMaskChunks});
+    classMasks(masks.text + made * kChunkBytes, chunks, kLineClasses, kClassCount, masks.mask[slot]);
+    made += chunks;
   }
-  if (crTabs.first + crTabs.made > k) return;
-  uint64_t mask = 0;
-  for (uint32_t i = 0; at + i < crTabs.len; ++i) {
-    const uint8_t byte = crTabs.text[at + i];
-    if (byte == kCR || byte == kTab) mask |= uint64_t{1} << i;
+  if (made > k) return made;
+  uint64_t crTabs = 0;
+  uint64_t spaces = 0;
+  const uint32_t at = made * kChunkBytes;
+  for (uint32_t i = 0; at + i < masks.len; ++i) {
+    const uint8_t byte = masks.text[at + i];
+    if (byte == kCR || byte == kTab) crTabs |= uint64_t{1} << i;
+    if (byte == kSpace) spaces |= uint64_t{1} << i;
   }
-  crTabs.mask[crTabs.made++] = mask;
+  uint64_t* mask = masks.mask[made % kRingChunks];
+  mask[kCrTabClass] = crTabs;
+  mask[kSpaceClass] = spaces;
+  return made + 1;
 }
 
-// The mask of chunk k (k at or after first, and starting inside the text),
-// made when it is not yet.
-inline uint64_t crTabMask(CrTabs& crTabs, uint32_t k) {
-  if (k - crTabs.first >= crTabs.made) makeCrTabMasks(crTabs, k);
-  return crTabs.mask[k - crTabs.first];
+// The masks of chunk k, made before (k below the chunks made, and no more
+// than kRingChunks below).
+inline uint64_t maskOf(const LineMasks& masks, uint32_t k, uint32_t c) {
+  return masks.mask[k % kRingChunks][c];
 }
 
-// nextCrOrTab from the masks: the first CR or TAB from p on, below most.
-uint32_t nextCrOrTab(CrTabs& crTabs, uint32_t p, uint32_t most) {
-  while (p < most) {
-    const uint32_t k = p / kChunkBytes;
-    const uint64_t bits = crTabMask(crTabs, k) >> (p % kChunkBytes);
-    if (bits != 0) return std::min(most, p + static_cast<uint32_t>(std::countr_zero(bits)));
-    p = (k + 1) * kChunkBytes;
+// The first CR or TAB from s on among the made chunks; the end of the last
+// of them when none is.
+uint32_t firstCrTab(const LineMasks& masks, uint32_t made, uint32_t s) {
+  uint32_t k = s / kChunkBytes;
+  uint64_t bits = maskOf(masks, k, kCrTabClass) & (~uint64_t{0} << (s % kChunkBytes));
+  while (bits == 0) {
+    if (++k == made) return k * kChunkBytes;
+    bits = maskOf(masks, k, kCrTabClass);
   }
-  return most;
+  return k * kChunkBytes + static_cast<uint32_t>(std::countr_zero(bits));
+}
+
+// The position after the last space from s on below e (s below e), or e
+// when none is.
+inline uint32_t afterLastSpace(const LineMasks& masks, uint32_t s, uint32_t e) {
+  constexpr uint32_t kTopBit = kChunkBytes - 1;
+  uint32_t k = (e - 1) / kChunkBytes;
+  uint64_t bits = maskOf(masks, k, kSpaceClass) << (kTopBit - (e - 1) % kChunkBytes);
+  uint32_t top = e - 1;  // the position of the top bit of bits
+  while (bits == 0) {
+    if (k * kChunkBytes <= s) return e;
+    bits = maskOf(masks, --k, kSpaceClass);
+    top = k * kChunkBytes + kTopBit;
+  }
+  const uint32_t p = top - static_cast<uint32_t>(std::countl_zero(bits));
+  return p >= s ? p + 1 : e;
 }
 
 // Where one line ends: the next line's start, or the text end for the last line.
@@ -85,59 +122,43 @@ struct LineBreak {
   bool last;      // the line runs to the end of the text
 };
 
-// The widest wrap width whose line and the byte after it fit in two masks,
-// and the text a quick break needs from the line start on (the two masks
-// and the chunk the second ends in).
-constexpr uint32_t kQuickWidth = 2 * kChunkBytes - 1;
-constexpr uint32_t kQuickSpan = 3 * kChunkBytes;
-
-// The 64 mask bits from position p on; chunks p / 64 and p / 64 + 1 are made.
-uint64_t crTabsFrom(const CrTabs& crTabs, uint32_t p) {
-  const uint32_t k = p / kChunkBytes - crTabs.first;
-  const uint32_t r = p % kChunkBytes;
-  return (crTabs.mask[k] >> r) | ((crTabs.mask[k + 1] << 1) << (kChunkBytes - 1 - r));
+// The position after a CR at p and the LF after it, if any.
+inline uint32_t afterCr(const uint8_t* text, uint32_t len, uint32_t p) {
+  return p + 1 + (p + 1 < len && text[p + 1] == kLF ? 1u : 0u);
 }
 
-// Breaks the common lines as lineBreak does, from two masks that start at s
-// and the 16 bytes before the wrap point. It takes a wrap width from
-// kLaneBytes to kQuickWidth and at least kQuickSpan bytes of text from s on,
-// and a line whose first CR or TAB before the wrap point is a CR, or that
-// has none there, an ordinary byte at the wrap point and a space among the
-// 16 bytes before it (or starts among them). Returns false, leaving line as
-// it was, for any other line.
-bool quickBreak(CrTabs& crTabs, uint32_t s, int width, LineBreak& line) {
-  if (width < static_cast<int>(kLaneBytes) || static_cast<uint32_t>(width) > kQuickWidth ||
-      s + kQuickSpan > crTabs.len) {
-    return false;
-  }
-  const uint32_t ready = (s + kChunkBytes) / kChunkBytes + 1;  // the last chunk crTabsFrom reads
-  if (ready - crTabs.first >= crTabs.made) makeCrTabMasks(crTabs, ready);
-  const uint8_t* text = crTabs.text;
-  const uint32_t w = static_cast<uint32_t>(width);
-  const uint32_t reach = s + w;
-  const uint64_t low = crTabsFrom(crTabs, s) & (w < kChunkBytes ? (uint64_t{1} << w) - 1 : ~uint64_t{0});
-  const uint64_t high =
-      w < kChunkBytes ? 0 : crTabsFrom(crTabs, s + kChunkBytes) & ((uint64_t{1} << (w - kChunkBytes)) - 1);
-  if ((low | high) != 0) {  // the line's first CR or TAB
-    const uint32_t p = low != 0 ? s + static_cast<uint32_t>(std::countr_zero(low))
-                                : s + kChunkBytes + static_cast<uint32_t>(std::countr_zero(high));
-    if (text[p] != kCR) return false;
-    line = {p + 1 + (text[p + 1] == kLF ? 1u : 0u), false};
-    return true;
+constexpr uint32_t kNotQuick = 0xFFFFFFFFu;  // quickBreak leaves the line to lineBreak
+
+// The start of the line after the one that starts at s, as lineBreak finds
+// it, from the masks; kNotQuick for a line it leaves to lineBreak. It takes a
+// wrap width from 1 to kQuickMost (checked by the caller) whose wrap point
+// and the byte after it lie inside the text, and a line that holds no TAB
+// before the wrap point and is not the last.
+//
+// Without a CR or TAB before the wrap point every byte up to it is one column
+// wide, so the wrap point is the first byte that does not fit.
+inline uint32_t quickBreak(const uint8_t* text, uint32_t len, LineMasks& masks, MaskState& state, uint32_t s,
+                           uint32_t width) {
+  const uint32_t reach = s + width;
+  if (reach + 1 >= len) return kNotQuick;
+  const uint32_t ready = (reach - 1) / kChunkBytes;  // the last chunk read
+  if (ready >= state.made) state.made = makeMasks(masks, state.made, ready);
+  // state.crTab, looked for from a start at or before s, is the first CR or
+  // TAB from s on when it is not before s and is one: none lies between.
+  if (state.crTab < reach) {
+    uint32_t& crTab = state.crTab;
+    if (crTab < s || (text[crTab] != kCR && text[crTab] != kTab)) {
+      crTab = firstCrTab(masks, state.made, std::max(s, crTab));
+    }
+    if (crTab < reach) return text[crTab] == kCR ? afterCr(text, len, crTab) : kNotQuick;
   }
   const uint8_t atWrap = text[reach];
-  if (atWrap == kSpace || atWrap == kCR || atWrap == kTab) return false;
-  const uint32_t from = reach - kLaneBytes;
-  uint32_t blanks = laneMask((Lanes)(loadLanes(text + from) == spreadLanes(kSpace)));
-  if (s > from) blanks &= ~0u << (s - from);
-  if (blanks != 0) {
-    line = {from + kLaneBytes - static_cast<uint32_t>(std::countl_zero(blanks << kLaneBytes)), false};
-  } else if (s >= from) {
-    line = {reach, false};  // one word fills the line and is split at the wrap point
-  } else {
-    return false;
-  }
-  return true;
+  if (atWrap == kCR) return afterCr(text, len, reach);
+  if (atWrap != kSpace) return afterLastSpace(masks, s, reach);  // a word that does not fit moves on whole
+  uint32_t p = reach + 1;  // the spaces at the wrap point stay on the line
+  while (p < len && text[p] == kSpace) ++p;
+  if (p >= len) return kNotQuick;
+  return text[p] == kCR ? afterCr(text, len, p) : p;
 }
 
 // Breaks the line that starts at s by the wrap rules: bytes fit while their end
@@ -149,13 +170,9 @@ bool quickBreak(CrTabs& crTabs, uint32_t s, int width, LineBreak& line) {
 // Up to the first CR or TAB every byte is one column wide, so the first byte
 // that does not fit stands width bytes on unless one of them comes first;
 // only from there are columns counted byte by byte.
-LineBreak lineBreak(CrTabs& crTabs, uint32_t s, int width, int tabWidth) {
-  LineBreak quick;
-  if (quickBreak(crTabs, s, width, quick)) return quick;
-  const uint8_t* text = crTabs.text;
-  const uint32_t len = crTabs.len;
+LineBreak lineBreak(const uint8_t* text, uint32_t len, uint32_t s, int width, int tabWidth) {
   const uint32_t reach = width > 0 ? std::min<uint32_t>(len, s + static_cast<uint32_t>(width)) : s;
-  uint32_t p = nextCrOrTab(crTabs, s, reach);
+  uint32_t p = nextCrOrTab(text, s, reach);
   int col = static_cast<int>(p - s);
   while (p < reach && p < len && text[p] != kCR) {
     col = nextColumn(col, text[p], tabWidth);
@@ -273,21 +290,26 @@ uint32_t layoutFrom(Memo& memo, const uint8_t* text, uint32_t n, uint32_t s, uin
   const int tabWidth = memo.nTabWidth;
   OldEntries old;
   old.first = n;
-  CrTabs crTabs;
-  startCrTabs(crTabs, text, len, s);
+  const bool quick = width >= 1 && static_cast<uint32_t>(width) <= kQuickMost;
+  LineMasks masks;
+  MaskState state = startMasks(masks, text, len, s);
   while (n < size) {
-    const LineBreak line = lineBreak(crTabs, s, width, tabWidth);
-    if (line.last) {
-      table[n++] = static_cast<uint16_t>(len);
-      break;
+    uint32_t next = quick ? quickBreak(text, len, masks, state, s, static_cast<uint32_t>(width)) : kNotQuick;
+    if (next == kNotQuick) {
+      const LineBreak line = lineBreak(text, len, s, width, tabWidth);
+      if (line.last) {
+        table[n++] = static_cast<uint16_t>(len);
+        break;
+      }
+      next = line.next;
     }
-    if (line.next >= syncFrom && line.next < len) {
-      const uint32_t valid = syncTail(table, size, n, line.next, delta, old);
+    if (next >= syncFrom && next < len) {
+      const uint32_t valid = syncTail(table, size, n, next, delta, old);
       if (valid != kNoSync) return valid;
     }
     old.kept[n % kKeptOld] = table[n];
-    table[n++] = static_cast<uint16_t>(line.next);
-    s = line.next;
+    table[n++] = static_cast<uint16_t>(next);
+    s = next;
   }
   for (uint32_t i = n; i < size && table[i] != kNoPos; ++i) table[i] = kNoPos;
   return n;

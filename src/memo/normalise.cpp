@@ -7,6 +7,11 @@
 #include "memo/lanes.h"
 #include "memo/memo.h"
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define QADREL_WIDE_RUNS 1
+#include <immintrin.h>
+#endif
+
 namespace {
 
 // What the byte at one source position turns into: up to two bytes, and how
@@ -67,6 +72,110 @@ uint32_t firstSoft(const uint8_t* p, uint64_t pairs) {
   return kChunk;
 }
 
+// Where the wide builds stopped: the first byte that ends the run, or the
+// first byte they did not test.
+struct WideStop {
+  uint32_t at;
+  bool found;  // at ends the run
+};
+
+#ifdef QADREL_WIDE_RUNS
+// The wide builds test the pairs of a chunk at i at once: bit j of crs is a
+// CR at i + j, bit j of lfs an LF at i + j + 1 (read by a load one byte on).
+// Where they differ a CR lacks its LF or an LF its CR; a soft CR always ends
+// the run. The LF at i belongs to the chunk before, or is tested on its own
+// before the first. A chunk is first tested on one compare that passes every
+// CR, LF and soft CR (10 to 13 once the top bit is cleared) and few other
+// bytes, and on the byte after it, which only an LF makes count. They go
+// from i (above 0) while the byte after the chunk lies below limit, so that
+// every pair they see lies whole before limit.
+constexpr uint8_t kRuleSpan = kCR - kLF;
+
+// The first byte of the chunk at i that ends the run, from its masks.
+inline WideStop chunkStop(uint32_t i, uint64_t crs, uint64_t lfs, uint64_t softs) {
+  const uint64_t here = (crs & ~lfs) | softs;  // lone CRs and soft CRs, at their bit
+  const uint64_t next = lfs & ~crs;            // lone LFs, one on from their bit
+  const uint32_t atHere = here != 0 ? static_cast<uint32_t>(std::countr_zero(here)) : kChunk;
+  const uint32_t atNext = next != 0 ? static_cast<uint32_t>(std::countr_zero(next)) + 1 : kChunk + 1;
+  return {i + std::min(atHere, atNext), true};
+}
+
+// The mask of the bytes equal to key in the kChunk bytes whose halves are a and b.
+__attribute__((target("avx2"))) inline uint64_t avx2Mask(__m256i a, __m256i b, __m256i key) {
+  constexpr uint32_t kHalf = kChunk / 2;
+  const uint32_t low = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, key)));
+  const uint32_t high = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(b, key)));
+  return low | static_cast<uint64_t>(high) << kHalf;
+}
+
+// Whether any of the 64 bytes whose halves are a and b is a CR, LF or soft
+// CR (or one of the few others that pass the same compare).
+__attribute__((target("avx2"))) inline bool avx2Near(__m256i a, __m256i b) {
+  const __m256i low = _mm256_set1_epi8(kLowSeven);
+  const __m256i first = _mm256_set1_epi8(kLF);
+  const __m256i span = _mm256_set1_epi8(kRuleSpan);
+  const __m256i nearA = _mm256_sub_epi8(_mm256_and_si256(a, low), first);
+  const __m256i nearB = _mm256_sub_epi8(_mm256_and_si256(b, low), first);
+  const __m256i in = _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_min_epu8(nearA, span), nearA),
+                                     _mm256_cmpeq_epi8(_mm256_min_epu8(nearB, span), nearB));
+  return !_mm256_testz_si256(in, in);
+}
+
+__attribute__((target("avx2"))) WideStop avx2RunEnd(const uint8_t* source, uint32_t i, uint32_t limit) {
+  constexpr uint32_t kHalf = kChunk / 2;
+  const __m256i cr = _mm256_set1_epi8(static_cast<char>(kCR));
+  const __m256i lf = _mm256_set1_epi8(static_cast<char>(kLF));
+  const __m256i soft = _mm256_set1_epi8(static_cast<char>(kSoftCR));
+  for (; i + kChunk < limit; i += kChunk) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i + kHalf));
+    if (!avx2Near(a, b) && source[i + kChunk] != kLF) continue;
+    const __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i + 1));
+    const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i + 1 + kHalf));
+    const uint64_t crs = avx2Mask(a, b, cr);
+    const uint64_t lfs = avx2Mask(a1, b1, lf);
+    const uint64_t softs = avx2Mask(a, b, soft);
+    if (((crs ^ lfs) | softs) != 0) return chunkStop(i, crs, lfs, softs);
+  }
+  return {i, false};
+}
+
+__attribute__((target("avx512f,avx512bw"))) WideStop avx512RunEnd(const uint8_t* source, uint32_t i,
+                                                                  uint32_t limit) {
+  const __m512i cr = _mm512_set1_epi8(static_cast<char>(kCR));
+  const __m512i lf = _mm512_set1_epi8(static_cast<char>(kLF));
+  const __m512i soft = _mm512_set1_epi8(static_cast<char>(kSoftCR));
+  const __m512i low = _mm512_set1_epi8(kLowSeven);
+  const __m512i first = _mm512_set1_epi8(kLF);
+  const __m512i span = _mm512_set1_epi8(kRuleSpan);
+  for (; i + kChunk < limit; i += kChunk) {
+    const __m512i at = _mm512_loadu_si512(source + i);
+    if (_mm512_cmple_epu8_mask(_mm512_sub_epi8(_mm512_and_si512(at, low), first), span) == 0 &&
+        source[i + kChunk] != kLF) {
+      continue;
+    }
+    const uint64_t crs = _mm512_cmpeq_epi8_mask(at, cr);
+    const uint64_t lfs = _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(source + i + 1), lf);
+    const uint64_t softs = _mm512_cmpeq_epi8_mask(at, soft);
+    if (((crs ^ lfs) | softs) != 0) return chunkStop(i, crs, lfs, softs);
+  }
+  return {i, false};
+}
+#endif
+
+// The widest build the processor has, from i on (i above 0); i itself when
+// it has none.
+WideStop wideRunEnd(const uint8_t* source, uint32_t i, uint32_t limit) {
+  if (i < limit && source[i] == kLF && source[i - 1] != kCR) return {i, true};
+  switch (laneBuild()) {
+#ifdef QADREL_WIDE_RUNS
+    case LaneBuild::kAvx512: return avx512RunEnd(source, i, limit);
+    case LaneBuild::kAvx2: return avx2RunEnd(source, i, limit);
+#endif
+    default: return {i, false};
+  }
+}
+
 bool isRuleByte(uint8_t byte) { return byte == kCR || byte == kLF || byte == kSoftCR; }
 
 // The end of the run from i, at most limit, of bytes that produce themselves:
@@ -84,6 +193,13 @@ uint32_t plainRunEnd(const uint8_t* source, uint32_t i, uint32_t limit) {
   const Lanes cr = spreadLanes(kCR);
   const Lanes lf = spreadLanes(kLF);
   const auto ruleByte = [&](Lanes b) { return (Lanes)((b & low) == cr) | (Lanes)(b == lf); };
+  if (i == 0 && limit > 0) {  // nothing comes before the first byte
+    if (isRuleByte(source[0]) && !(source[0] == kCR && limit > 1 && source[1] == kLF)) return 0;
+    i = 1;
+  }
+  const WideStop wide = wideRunEnd(source, i, limit);
+  if (wide.found) return wide.at;
+  i = wide.at;
   for (; i + kChunk <= limit; i += kChunk) {
     if (!chunkAny(source + i, ruleByte)) continue;
     const RuleMasks m = ruleMasks(source + i);
