@@ -97,8 +97,8 @@ bool memoInit(Memo& memo, const MemoSetup& setup) {
   memo.pLineTable = static_cast<uint16_t*>(hostAlloc(entries * sizeof(uint16_t)));
   readColours(memo, setup.pColours, setup.nColourBytes);
   uint8_t* text = static_cast<uint8_t*>(vmLock(hText));
-  std::memset(text, kSpace, setup.nBuffSize);
   normWrite(text, source, 0, textLen);
+  std::memset(text + textLen, kSpace, setup.nBuffSize - textLen);
   std::fill(memo.pLineTable, memo.pLineTable + entries, kNoPos);
   if (layout(memo, text, 0) > static_cast<uint32_t>(memo.nMaxLines) + 1) cutToMaxLines(memo, text);
   vmUnlock(hText);
