@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -62,20 +63,16 @@ bool chooseStretch(const Memo& memo, const uint8_t* text, uint16_t findLen, bool
 }
 
 // Many bytes at once: 16 (Lanes16) in the build for any processor, which
-// every 64-bit one holds in a vector register, and 32 (Lanes32) in the build
-// for x86-64 processors with AVX2, taken when the processor has it. The
-// compiler turns the operations on them into vector instructions. Lanes go
-// between functions by reference only, which keeps the builds' calling
-// conventions apart.
+// every 64-bit one holds in a vector register. The compiler turns the
+// operations on them into vector instructions. (x86-64 processors with AVX2
+// or AVX-512 take the block scans further down instead.)
 typedef uint8_t Lanes16 __attribute__((vector_size(16)));
-typedef uint8_t Lanes32 __attribute__((vector_size(32)));
 constexpr int32_t kStep = 256;     // candidate positions tested at once, a run
 constexpr int32_t kWordStep = 64;  // positions of one word of bits
 constexpr int kRunWords = kStep / kWordStep;
 constexpr uint8_t kCaseBit = 0x20;  // the bit that tells a small letter from its capital
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define QADREL_AVX2_SCAN 1
-typedef long long LongLanes32 __attribute__((vector_size(32)));  // the lanes as the AVX2 test reads them
 #endif
 // The lane helpers go inline into each build of the run finder.
 #define QADREL_LANE_INLINE inline __attribute__((always_inline))
@@ -133,14 +130,19 @@ struct Probe {
 // how many there are.
 int rarestOffsets(const uint8_t* pattern, uint16_t findLen, bool lCase, uint16_t* at, int most) {
   const uint16_t reach = std::min(findLen, kProbeReach);
+  const uint8_t* ranks = kCommonness.rank[lCase ? 0 : 1];
+  int rank[kProbeBytes];
   int count = 0;
-  for (; count < most && count < reach; ++count) {
-    int rarest = -1;
-    for (uint16_t i = 0; i < reach; ++i) {
-      if (std::find(at, at + count, i) != at + count) continue;
-      if (rarest < 0 || commonness(pattern[i], lCase) < commonness(pattern[rarest], lCase)) rarest = i;
+  for (uint16_t i = 0; i < reach; ++i) {
+    const int r = ranks[pattern[i]];
+    if (count == most && r >= rank[count - 1]) continue;
+    int j = count < most ? count++ : most - 1;
+    for (; j > 0 && rank[j - 1] > r; --j) {
+      rank[j] = rank[j - 1];
+      at[j] = at[j - 1];
     }
-    at[count] = static_cast<uint16_t>(rarest);
+    rank[j] = r;
+    at[j] = i;
   }
   return count;
 }
@@ -323,252 +325,25 @@ QADREL_LANE_INLINE bool findRunWith(const uint8_t* text, int32_t p, int32_t boun
   return false;
 }
 
-#ifdef QADREL_AVX2_SCAN
-typedef char CharLanes32 __attribute__((vector_size(32)));  // the lanes as the AVX2 bit mask reads them
-
-// findRunWith built for AVX2, where one instruction tests the hits and one
-// gathers a lane group's bits.
-template <bool kFold, bool kUp>
-__attribute__((target("avx2"))) bool findRunAvx2(const uint8_t* text, int32_t p, int32_t bound,
-                                                 const Probe& probe, const LaneProbe<Lanes32>& lanes,
-                                                 Run& run) {
-  constexpr int32_t kWidth = sizeof(Lanes32);
-  Lanes32 hits;
-  for (; kUp ? p + kStep - 1 <= bound : p >= bound; p += kUp ? kStep : -kStep) {
-    runHits<Lanes32, kFold>(text + p, probe, lanes, hits);
-    if (__builtin_ia32_ptestz256((LongLanes32)hits, (LongLanes32)hits)) continue;
-    run.start = p;
-    for (int w = 0; w < kRunWords; ++w) {
-      Lanes32 low;
-      Lanes32 high;
-      passingLanesAll<Lanes32, kFold>(text + p + w * kWordStep, probe, lanes, low);
-      passingLanesAll<Lanes32, kFold>(text + p + w * kWordStep + kWidth, probe, lanes, high);
-      const uint32_t lowBits = static_cast<uint32_t>(__builtin_ia32_pmovmskb256((CharLanes32)low));
-      const uint32_t highBits = static_cast<uint32_t>(__builtin_ia32_pmovmskb256((CharLanes32)high));
-      run.bits[w] = lowBits | static_cast<uint64_t>(highBits) << kWidth;
-    }
-    return true;
-  }
-  run.start = p;
-  return false;
-}
-
-bool hasAvx2() {
-  static const bool has = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-  }();
-  return has;
-}
-
-// The 64-lane build, for x86-64 processors with AVX-512 (its byte
-// instructions): a compare yields a mask of 64 bits, one per position, and a
-// compare under a mask ANDs the next probe byte in at no cost. Every block is
-// tested on two probe bytes; the few blocks where some position passes are
-// tested on the others, so a pattern of common bytes, whose two rarest pass
-// often, still leaves few positions to compare.
-#define QADREL_WIDE __attribute__((target("avx512f,avx512bw")))
-#define QADREL_WIDE_INLINE QADREL_WIDE inline __attribute__((always_inline))
-constexpr int32_t kWide = 64;   // positions of one compare
-constexpr int kFirstBytes = 2;  // probe bytes every block is tested on
-
-bool hasAvx512() {
-  static const bool has = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512bw") != 0;
-  }();
-  return has;
-}
-
-// The probe's keys and masks spread over 64 lanes.
-struct WideProbe {
-  __m512i key[kProbeBytes];
-  __m512i mask[kProbeBytes];
-};
-
-QADREL_WIDE_INLINE void spreadWide(const Probe& probe, WideProbe& lanes) {
-#pragma GCC unroll 4
-  for (int k = 0; k < kProbeBytes; ++k) {
-    lanes.key[k] = _mm512_set1_epi8(static_cast<char>(probe.key[k]));
-    lanes.mask[k] = _mm512_set1_epi8(static_cast<char>(probe.mask[k]));
-  }
-}
-
-// Bit i set when position at + i passes the first kCount probe bytes, for the
-// positions whose bit is set in `within` (the others' bytes are not read).
-template <bool kFold, int kCount>
-QADREL_WIDE_INLINE uint64_t widePassing(const uint8_t* at, const Probe& probe, const WideProbe& lanes,
-                                        __mmask64 within) {
-  __mmask64 passing = within;
-#pragma GCC unroll 4
-  for (int k = 0; k < kCount; ++k) {
-    __m512i bytes = _mm512_maskz_loadu_epi8(within, at + probe.at[k]);
-    if (kFold) bytes = _mm512_or_si512(bytes, lanes.mask[k]);
-    passing = _mm512_mask_cmpeq_epi8_mask(passing, bytes, lanes.key[k]);
-  }
-  return passing;
-}
-
-template <bool kFold, int kCount>
-QADREL_WIDE_INLINE uint64_t widePassing(const uint8_t* at, const Probe& probe, const WideProbe& lanes) {
-  __mmask64 passing = ~__mmask64{0};
-#pragma GCC unroll 4
-  for (int k = 0; k < kCount; ++k) {
-    __m512i bytes = _mm512_loadu_si512(at + probe.at[k]);
-    if (kFold) bytes = _mm512_or_si512(bytes, lanes.mask[k]);
-    passing = _mm512_mask_cmpeq_epi8_mask(passing, bytes, lanes.key[k]);
-  }
-  return passing;
-}
-
-// The lowest position from `from` among bits that matches, or -1.
-inline int32_t firstMatchUp(const uint8_t* text, int32_t from, uint64_t bits, const uint8_t* pattern,
-                            uint16_t findLen, bool lCase) {
-  for (; bits != 0; bits &= bits - 1) {
-    const int32_t q = from + std::countr_zero(bits);
-    if (matchBytes(text + q, pattern, findLen, lCase)) return q;
-  }
-  return -1;
-}
-
-// The highest position from `from` among bits that matches, or -1.
-inline int32_t firstMatchDown(const uint8_t* text, int32_t from, uint64_t bits, const uint8_t* pattern,
-                              uint16_t findLen, bool lCase) {
-  constexpr int kTopBit = kWide - 1;
-  while (bits != 0) {
-    const int bit = kTopBit - std::countl_zero(bits);
-    if (matchBytes(text + from + bit, pattern, findLen, lCase)) return from + bit;
-    bits &= ~(uint64_t{1} << bit);
-  }
-  return -1;
-}
-
-// The bits of the n lowest positions (n below 64).
-constexpr uint64_t lowBits(int32_t n) { return (uint64_t{1} << n) - 1; }
-
-// The positions of the block at `at` among `passing` (those that pass the
-// probe's first kFirstBytes) that pass the rest of it.
-template <bool kFold, int kCount>
-QADREL_WIDE_INLINE uint64_t wideRest(const uint8_t* at, const Probe& probe, const WideProbe& lanes,
-                                     uint64_t passing) {
-#pragma GCC unroll 4
-  for (int k = kFirstBytes; k < kCount; ++k) {
-    __m512i bytes = _mm512_loadu_si512(at + probe.at[k]);
-    if (kFold) bytes = _mm512_or_si512(bytes, lanes.mask[k]);
-    passing = _mm512_mask_cmpeq_epi8_mask(passing, bytes, lanes.key[k]);
-  }
-  return passing;
-}
-
-// A match from p up to last, or -1, the nearest to p first. Blocks are tested
-// on the probe's first kFirstBytes, two blocks together so that their tests
-// overlap; only a block where some position passes is tested on the rest, and
-// its passing positions compared. The last positions take a test whose loads
-// are masked to them.
-template <bool kFold, int kCount>
-QADREL_WIDE int32_t wideScanUp(const uint8_t* text, int32_t p, int32_t last, const uint8_t* pattern,
-                               uint16_t findLen, const Probe& probe) {
-  constexpr int kFirst = kCount < kFirstBytes ? kCount : kFirstBytes;
-  WideProbe lanes;
-  spreadWide(probe, lanes);
-  for (; p + 2 * kWide - 1 <= last; p += 2 * kWide) {
-    uint64_t low = widePassing<kFold, kFirst>(text + p, probe, lanes);
-    uint64_t high = widePassing<kFold, kFirst>(text + p + kWide, probe, lanes);
-    if ((low | high) == 0) continue;
-    if (kCount > kFirst && low != 0) low = wideRest<kFold, kCount>(text + p, probe, lanes, low);
-    if (kCount > kFirst && high != 0) high = wideRest<kFold, kCount>(text + p + kWide, probe, lanes, high);
-    int32_t q = firstMatchUp(text, p, low, pattern, findLen, !kFold);
-    if (q < 0) q = firstMatchUp(text, p + kWide, high, pattern, findLen, !kFold);
-    if (q >= 0) return q;
-  }
-  for (; p <= last; p += kWide) {
-    const int32_t n = std::min(last - p + 1, kWide);
-    const uint64_t within = n == kWide ? ~uint64_t{0} : lowBits(n);
-    const uint64_t bits = widePassing<kFold, kCount>(text + p, probe, lanes, within);
-    const int32_t q = firstMatchUp(text, p, bits, pattern, findLen, !kFold);
-    if (q >= 0) return q;
-  }
-  return -1;
-}
-
-// A match from p down to s, or -1, the nearest to p first.
-template <bool kFold, int kCount>
-QADREL_WIDE int32_t wideScanDown(const uint8_t* text, int32_t p, int32_t s, const uint8_t* pattern,
-                                 uint16_t findLen, const Probe& probe) {
-  constexpr int kFirst = kCount < kFirstBytes ? kCount : kFirstBytes;
-  WideProbe lanes;
-  spreadWide(probe, lanes);
-  for (; p - 2 * kWide + 1 >= s; p -= 2 * kWide) {
-    const int32_t from = p - 2 * kWide + 1;
-    uint64_t low = widePassing<kFold, kFirst>(text + from, probe, lanes);
-    uint64_t high = widePassing<kFold, kFirst>(text + from + kWide, probe, lanes);
-    if ((low | high) == 0) continue;
-    if (kCount > kFirst && low != 0) low = wideRest<kFold, kCount>(text + from, probe, lanes, low);
-    if (kCount > kFirst && high != 0) high = wideRest<kFold, kCount>(text + from + kWide, probe, lanes, high);
-    int32_t q = firstMatchDown(text, from + kWide, high, pattern, findLen, !kFold);
-    if (q < 0) q = firstMatchDown(text, from, low, pattern, findLen, !kFold);
-    if (q >= 0) return q;
-  }
-  for (; p >= s; p -= kWide) {
-    const int32_t n = std::min(p - s + 1, kWide);
-    const uint64_t within = n == kWide ? ~uint64_t{0} : lowBits(n);
-    const uint64_t bits = widePassing<kFold, kCount>(text + p - n + 1, probe, lanes, within);
-    const int32_t q = firstMatchDown(text, p - n + 1, bits, pattern, findLen, !kFold);
-    if (q >= 0) return q;
-  }
-  return -1;
-}
-
-// The 64-lane scan with the probe's byte count and case rule built in.
-template <bool kFold>
-int32_t wideScanWith(const uint8_t* text, int32_t p, int32_t bound, const uint8_t* pattern, uint16_t findLen,
-                     const Probe& probe, bool lForward) {
-  using Scan = int32_t (*)(const uint8_t*, int32_t, int32_t, const uint8_t*, uint16_t, const Probe&);
-  static constexpr Scan kUp[kProbeBytes] = {wideScanUp<kFold, 1>, wideScanUp<kFold, 2>, wideScanUp<kFold, 3>,
-                                            wideScanUp<kFold, 4>};
-  static constexpr Scan kDown[kProbeBytes] = {wideScanDown<kFold, 1>, wideScanDown<kFold, 2>,
-                                              wideScanDown<kFold, 3>, wideScanDown<kFold, 4>};
-  return (lForward ? kUp : kDown)[probe.count - 1](text, p, bound, pattern, findLen, probe);
-}
-
-int32_t wideScan(const uint8_t* text, int32_t p, int32_t bound, const uint8_t* pattern, uint16_t findLen,
-                 bool lCase, const Probe& probe, bool lForward) {
-  return lCase ? wideScanWith<false>(text, p, bound, pattern, findLen, probe, lForward)
-               : wideScanWith<true>(text, p, bound, pattern, findLen, probe, lForward);
-}
-#endif
-
 // The build of the scan that runs: the best the processor has, at most
 // searchUseScan's setting.
 ScanBuild lScanLimit = ScanBuild::kBest;
 
-// The probe spread for whichever build of the run finder runs.
+// The probe spread for the build of the run finder for any processor.
 struct RunFinder {
   Probe probe;
-  bool avx2;  // the AVX2 build runs
   LaneProbe<Lanes16> lanes16;
-  LaneProbe<Lanes32> lanes32;
 };
 
 RunFinder makeRunFinder(const Probe& probe) {
   RunFinder finder{};
   finder.probe = probe;
-#ifdef QADREL_AVX2_SCAN
-  finder.avx2 = lScanLimit != ScanBuild::kBase && hasAvx2();
-#endif
-  if (finder.avx2) {
-    spread(probe, finder.lanes32);
-  } else {
-    spread(probe, finder.lanes16);
-  }
+  spread(probe, finder.lanes16);
   return finder;
 }
 
 template <bool kFold, bool kUp>
 bool findRun(const uint8_t* text, int32_t p, int32_t bound, const RunFinder& finder, Run& run) {
-#ifdef QADREL_AVX2_SCAN
-  if (finder.avx2) return findRunAvx2<kFold, kUp>(text, p, bound, finder.probe, finder.lanes32, run);
-#endif
   return findRunWith<Lanes16, kFold, kUp>(text, p, bound, finder.probe, finder.lanes16, run);
 }
 
@@ -629,20 +404,377 @@ int32_t scanDown(const uint8_t* text, int32_t p, int32_t s, const uint8_t* patte
                : scanDownWith<true>(text, p, s, pattern, findLen, probe);
 }
 
+#ifdef QADREL_AVX2_SCAN
+// The block scans, for x86-64 processors with AVX2 (32 lanes) or AVX-512
+// (its byte instructions, 64 lanes). Every block of 64 positions is tested
+// on all the probe's bytes at once, with no branch between them: each byte
+// is XORed with its key and the results ORed together, so that a position
+// passes where the sum is zero, the case bit aside without regard to case.
+// (That lets a byte that is not a letter pass as itself with its case bit
+// turned too; such positions are compared like the others and fail.) Two
+// blocks are tested per step, and only their passing positions compared.
+//
+// A probe that lets many positions pass is dropped for the next of a list
+// of probes: the list is made from the pattern alone, and the scan learns
+// which fits the text as it goes.
+constexpr int32_t kBlock = 64;         // positions of one block, one word of bits
+constexpr int32_t kPair = 2 * kBlock;  // positions tested per step
+constexpr int kProbeSets = 8;          // probes of the list, the first the rarest bytes
+constexpr int kWindowBytes = 3;        // bytes of the list's probes after the first, side by side
+constexpr int kMissLimit = 2;          // positions passing a probe and not matching ...
+constexpr int32_t kMissSpan = 4096;    // ... within this many drop it for the next
+constexpr int32_t kSwitchProbe = -2;   // a block scan's result: go on with the next probe
+
+// The probes a scan may use, in order, as their offsets: the pattern's two
+// rarest bytes by commonness, then (unless those two are rare) its four
+// rarest. When the scan has dropped those, runs of kWindowBytes side by side
+// among the first kProbeReach bytes come next, rarest by commonness first
+// (the earlier of equals first), each run of bytes once: in prose a few
+// bytes side by side that span a word's end are rare where the single bytes
+// are common. The four rarest end the list when they were left out at its
+// start. A pattern of at most kProbeBytes bytes has the one probe of them
+// all. A probe is made only when the scan takes it.
+struct ProbeList {
+  int count;
+  bool more;      // the runs side by side are still to be added
+  bool rarePair;  // the two rarest are rare
+  uint8_t bytes[kProbeSets];
+  uint16_t at[kProbeSets][kProbeBytes];
+};
+
+ProbeList makeProbeList(const uint8_t* pattern, uint16_t findLen, bool lCase) {
+  ProbeList list{};
+  uint16_t* rarest = list.at[0];
+  const int count = rarestOffsets(pattern, findLen, lCase, rarest, kProbeBytes);
+  list.count = 1;
+  if (std::min(findLen, kProbeReach) <= kProbeBytes) {
+    list.bytes[0] = static_cast<uint8_t>(count);
+    return list;
+  }
+  list.bytes[0] = 2;
+  list.rarePair = commonness(pattern[rarest[1]], lCase) <= kRareRank;
+  if (!list.rarePair) {
+    std::copy(rarest, rarest + kProbeBytes, list.at[list.count]);
+    list.bytes[list.count++] = kProbeBytes;
+  }
+  list.more = true;
+  return list;
+}
+
+// Adds the runs side by side, and the four rarest when they are left, to the
+// list.
+void addWindows(ProbeList& list, const uint8_t* pattern, uint16_t findLen, bool lCase) {
+  constexpr uint32_t kByteBits = 8;
+  const uint8_t* rank = kCommonness.rank[lCase ? 0 : 1];
+  const int room = kProbeSets - list.count - (list.rarePair ? 1 : 0);
+  int start[kProbeSets];
+  int score[kProbeSets];
+  uint32_t runs[kProbeSets];
+  int kept = 0;
+  const int reach = std::min(findLen, kProbeReach);
+  int sum = rank[pattern[0]] + rank[pattern[1]];
+  uint32_t run = static_cast<uint32_t>(pattern[0]) << kByteBits | pattern[1];
+  for (int i = 0; i + kWindowBytes <= reach; ++i) {
+    const uint8_t next = pattern[i + kWindowBytes - 1];
+    sum += rank[next];
+    run = (run << kByteBits | next) & ((uint32_t{1} << (kByteBits * kWindowBytes)) - 1);
+    const int windowSum = sum;
+    sum -= rank[pattern[i]];
+    if (kept == room && windowSum >= score[kept - 1]) continue;
+    if (std::find(runs, runs + kept, run) != runs + kept) continue;
+    int j = kept < room ? kept++ : room - 1;
+    for (; j > 0 && score[j - 1] > windowSum; --j) {
+      start[j] = start[j - 1];
+      score[j] = score[j - 1];
+      runs[j] = runs[j - 1];
+    }
+    start[j] = i;
+    score[j] = windowSum;
+    runs[j] = run;
+  }
+  for (int j = 0; j < kept; ++j, ++list.count) {
+    for (int k = 0; k < kWindowBytes; ++k) list.at[list.count][k] = static_cast<uint16_t>(start[j] + k);
+    list.bytes[list.count] = kWindowBytes;
+  }
+  if (list.rarePair) {
+    std::copy(list.at[0], list.at[0] + kProbeBytes, list.at[list.count]);
+    list.bytes[list.count++] = kProbeBytes;
+  }
+  list.more = false;
+}
+
+// Counts the positions that passed the probe and did not match; a block scan
+// gives its probe up when kMissLimit of them fall within kMissSpan positions.
+struct Misses {
+  int count = 0;
+  int32_t since = 0;  // the first of those counted
+};
+
+inline bool tooManyMisses(Misses& misses, int32_t q) {
+  if (misses.count == 0 || std::abs(q - misses.since) >= kMissSpan) {
+    misses.count = 0;
+    misses.since = q;
+  }
+  return ++misses.count >= kMissLimit;
+}
+
+// A block scan up from p to last and one down from p to s, each testing
+// pairs of blocks that lie wholly in its range, the nearest to p first, on
+// one build's BITS(at) (the bits of the 64 positions from at that pass the
+// probe), NONE(a, b) (whether two blocks' bits are all clear) and MATCH(q)
+// (whether position q matches). Each returns the first match, or -1 with p
+// the next position it has not tested, or kSwitchProbe (when canSwitch)
+// with p the next position after the one that was too many.
+#define QADREL_TRY_UP(BITS_OF_BLOCK, FROM, MATCH)                    \
+  for (uint64_t bits = BITS_OF_BLOCK; bits != 0; bits &= bits - 1) { \
+    const int32_t q = (FROM) + std::countr_zero(bits);               \
+    if (MATCH(q)) return q;                                          \
+    if (canSwitch && tooManyMisses(misses, q)) {                     \
+      p = q + 1;                                                     \
+      return kSwitchProbe;                                           \
+    }                                                                \
+  }
+#define QADREL_TRY_DOWN(BITS_OF_BLOCK, FROM, MATCH)      \
+  for (uint64_t bits = BITS_OF_BLOCK; bits != 0;) {      \
+    const int bit = kBlock - 1 - std::countl_zero(bits); \
+    const int32_t q = (FROM) + bit;                      \
+    if (MATCH(q)) return q;                              \
+    if (canSwitch && tooManyMisses(misses, q)) {         \
+      p = q - 1;                                         \
+      return kSwitchProbe;                               \
+    }                                                    \
+    bits &= ~(uint64_t{1} << bit);                       \
+  }
+#define QADREL_BLOCK_SCANS(UP, DOWN, TARGET, LANES, SPREAD, BITS, NONE, MATCH)                               \
+  template <bool kFold, int kCount>                                                                          \
+  TARGET int32_t UP(const uint8_t* text, int32_t& p, int32_t last, const Needle& needle, const Probe& probe, \
+                    bool canSwitch) {                                                                        \
+    LANES lanes;                                                                                             \
+    SPREAD(probe, needle, lanes);                                                                            \
+    Misses misses;                                                                                           \
+    for (int32_t at = p;; at += kPair) {                                                                     \
+      if (at + kPair - 1 > last) {                                                                           \
+        p = at;                                                                                              \
+        return -1;                                                                                           \
+      }                                                                                                      \
+      const auto low = BITS(text + at);                                                                      \
+      const auto high = BITS(text + at + kBlock);                                                            \
+      if (__builtin_expect(NONE(low, high), 1)) continue;                                                    \
+      QADREL_TRY_UP(low, at, MATCH)                                                                          \
+      QADREL_TRY_UP(high, at + kBlock, MATCH)                                                                \
+    }                                                                                                        \
+  }                                                                                                          \
+  template <bool kFold, int kCount>                                                                          \
+  TARGET int32_t DOWN(const uint8_t* text, int32_t& p, int32_t s, const Needle& needle, const Probe& probe,  \
+                      bool canSwitch) {                                                                      \
+    LANES lanes;                                                                                             \
+    SPREAD(probe, needle, lanes);                                                                            \
+    Misses misses;                                                                                           \
+    for (int32_t at = p;; at -= kPair) {                                                                     \
+      if (at - kPair + 1 < s) {                                                                              \
+        p = at;                                                                                              \
+        return -1;                                                                                           \
+      }                                                                                                      \
+      const int32_t from = at - kPair + 1;                                                                   \
+      const auto low = BITS(text + from);                                                                    \
+      const auto high = BITS(text + from + kBlock);                                                          \
+      if (__builtin_expect(NONE(low, high), 1)) continue;                                                    \
+      QADREL_TRY_DOWN(high, from + kBlock, MATCH)                                                            \
+      QADREL_TRY_DOWN(low, from, MATCH)                                                                      \
+    }                                                                                                        \
+  }
+
+// What the block scans compare a passing position with.
+struct Needle {
+  const uint8_t* pattern;
+  uint16_t findLen;
+  bool lCase;
+};
+
+// The AVX2 build: a block is two vectors of 32 lanes.
+#define QADREL_AVX2 __attribute__((target("avx2")))
+#define QADREL_AVX2_INLINE QADREL_AVX2 inline __attribute__((always_inline))
+constexpr int32_t kHalfBlock = 32;
+
+struct Avx2Lanes {
+  __m256i key[kProbeBytes];
+  __m256i caseBit;  // the case bit in every lane without regard to case, else 0
+};
+
+QADREL_AVX2_INLINE void spreadAvx2(const Probe& probe, const Needle&, Avx2Lanes& lanes) {
+  for (int k = 0; k < kProbeBytes; ++k) lanes.key[k] = _mm256_set1_epi8(static_cast<char>(probe.key[k]));
+  lanes.caseBit =
+      _mm256_set1_epi8(static_cast<char>(probe.mask[0] | probe.mask[1] | probe.mask[2] | probe.mask[3]));
+}
+
+template <bool kFold, int kCount>
+QADREL_AVX2_INLINE uint32_t avx2Bits(const uint8_t* at, const Probe& probe, const Avx2Lanes& lanes) {
+  __m256i sum = _mm256_setzero_si256();
+#pragma GCC unroll 4
+  for (int k = 0; k < kCount; ++k) {
+    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + probe.at[k]));
+    sum = _mm256_or_si256(sum, _mm256_xor_si256(bytes, lanes.key[k]));
+  }
+  if (kFold) sum = _mm256_or_si256(sum, lanes.caseBit);
+  const __m256i passing = _mm256_cmpeq_epi8(sum, kFold ? lanes.caseBit : _mm256_setzero_si256());
+  return static_cast<uint32_t>(_mm256_movemask_epi8(passing));
+}
+
+template <bool kFold, int kCount>
+QADREL_AVX2_INLINE uint64_t avx2Block(const uint8_t* at, const Probe& probe, const Avx2Lanes& lanes) {
+  return avx2Bits<kFold, kCount>(at, probe, lanes) |
+         static_cast<uint64_t>(avx2Bits<kFold, kCount>(at + kHalfBlock, probe, lanes)) << kHalfBlock;
+}
+
+#define QADREL_AVX2_BITS(at) avx2Block<kFold, kCount>(at, probe, lanes)
+#define QADREL_AVX2_MATCH(q) matchBytes(text + (q), needle.pattern, needle.findLen, !kFold)
+#define QADREL_AVX2_NONE(a, b) (((a) | (b)) == 0)
+QADREL_BLOCK_SCANS(avx2ScanUp, avx2ScanDown, QADREL_AVX2, Avx2Lanes, spreadAvx2, QADREL_AVX2_BITS,
+                   QADREL_AVX2_NONE, QADREL_AVX2_MATCH)
+
+// The AVX-512 build: a block is one vector of 64 lanes, its bits one
+// compare's mask, and a passing position is compared 64 bytes at once.
+#define QADREL_WIDE __attribute__((target("avx512f,avx512bw")))
+#define QADREL_WIDE_INLINE QADREL_WIDE inline __attribute__((always_inline))
+constexpr int kOrXor = 0xF6;  // the three-input logic a | (b ^ c)
+
+struct WideLanes {
+  __m512i key[kProbeBytes];
+  __m512i kept;      // every bit but the case bit without regard to case, else every bit
+  __m512i pattern;   // the pattern's first bytes, capitals as small letters without regard to case
+  __mmask64 within;  // those bytes' lanes
+};
+
+// Capitals A-Z as their small letters; no other byte is changed.
+QADREL_WIDE_INLINE __m512i foldWide(__m512i bytes) {
+  constexpr int kLetters = kCapitalZ - kCapitalA + 1;
+  const __mmask64 capitals =
+      _mm512_cmplt_epu8_mask(_mm512_sub_epi8(bytes, _mm512_set1_epi8(kCapitalA)), _mm512_set1_epi8(kLetters));
+  return _mm512_mask_add_epi8(bytes, capitals, bytes, _mm512_set1_epi8(kCaseOffset));
+}
+
+QADREL_WIDE_INLINE void spreadWide(const Probe& probe, const Needle& needle, WideLanes& lanes) {
+  for (int k = 0; k < kProbeBytes; ++k) lanes.key[k] = _mm512_set1_epi8(static_cast<char>(probe.key[k]));
+  const uint8_t caseBit = probe.mask[0] | probe.mask[1] | probe.mask[2] | probe.mask[3];
+  lanes.kept = _mm512_set1_epi8(static_cast<char>(~caseBit));
+  lanes.within = needle.findLen >= kBlock ? ~__mmask64{0} : (__mmask64{1} << needle.findLen) - 1;
+  lanes.pattern = _mm512_maskz_loadu_epi8(lanes.within, needle.pattern);
+  if (!needle.lCase) lanes.pattern = foldWide(lanes.pattern);
+}
+
+template <int kCount>
+QADREL_WIDE_INLINE __mmask64 wideBlock(const uint8_t* at, const Probe& probe, const WideLanes& lanes) {
+  __m512i sum = _mm512_xor_si512(_mm512_loadu_si512(at + probe.at[0]), lanes.key[0]);
+#pragma GCC unroll 4
+  for (int k = 1; k < kCount; ++k) {
+    sum = _mm512_ternarylogic_epi32(sum, _mm512_loadu_si512(at + probe.at[k]), lanes.key[k], kOrXor);
+  }
+  return _mm512_testn_epi8_mask(sum, lanes.kept);
+}
+
+template <bool kFold>
+QADREL_WIDE_INLINE bool wideMatch(const uint8_t* at, const Needle& needle, const WideLanes& lanes) {
+  __m512i bytes = _mm512_maskz_loadu_epi8(lanes.within, at);
+  if (kFold) bytes = foldWide(bytes);
+  if (_mm512_mask_cmpneq_epi8_mask(lanes.within, bytes, lanes.pattern) != 0) return false;
+  return needle.findLen <= kBlock || matchBytes(at + kBlock, needle.pattern + kBlock,
+                                                static_cast<uint16_t>(needle.findLen - kBlock), !kFold);
+}
+
+#define QADREL_WIDE_BITS(at) wideBlock<kCount>(at, probe, lanes)
+#define QADREL_WIDE_MATCH(q) wideMatch<kFold>(text + (q), needle, lanes)
+#define QADREL_WIDE_NONE(a, b) _kortestz_mask64_u8(a, b)
+QADREL_BLOCK_SCANS(wideScanUp, wideScanDown, QADREL_WIDE, WideLanes, spreadWide, QADREL_WIDE_BITS,
+                   QADREL_WIDE_NONE, QADREL_WIDE_MATCH)
+
+bool hasAvx2() {
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return has;
+}
+
+bool hasAvx512() {
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512bw") != 0;
+  }();
+  return has;
+}
+
+using BlockScan = int32_t (*)(const uint8_t*, int32_t&, int32_t, const Needle&, const Probe&, bool);
+
+// The block scans of one build, by direction (up first), case rule (with
+// regard to case first) and the probe's byte count.
+struct BlockScans {
+  BlockScan scan[2][2][kProbeBytes];
+};
+
+#define QADREL_SCAN_TABLE(UP, DOWN)                                     \
+  {                                                                     \
+    {{{UP<false, 1>, UP<false, 2>, UP<false, 3>, UP<false, 4>},         \
+      {UP<true, 1>, UP<true, 2>, UP<true, 3>, UP<true, 4>}},            \
+     {{DOWN<false, 1>, DOWN<false, 2>, DOWN<false, 3>, DOWN<false, 4>}, \
+      {DOWN<true, 1>, DOWN<true, 2>, DOWN<true, 3>, DOWN<true, 4>}}},   \
+  }
+constexpr BlockScans kAvx2Scans = QADREL_SCAN_TABLE(avx2ScanUp, avx2ScanDown);
+constexpr BlockScans kWideScans = QADREL_SCAN_TABLE(wideScanUp, wideScanDown);
+
+// A match among the candidates from `from` to bound (up to it when lForward,
+// else down to it), the nearest to `from` first, or -1. The block scans run
+// the list's probes in turn; the positions left over at the far end, fewer
+// than a pair, are tested in one more pair that ends there when the range
+// holds one, else one by one.
+int32_t blockScan(const BlockScans& scans, const uint8_t* text, int32_t from, int32_t bound,
+                  const Needle& needle, bool lCase, ProbeList& list, bool lForward) {
+  int32_t p = from;
+  int set = 0;
+  bool overlapped = false;
+  const auto& table = scans.scan[lForward ? 0 : 1][lCase ? 0 : 1];
+  for (;;) {
+    if (set == list.count) addWindows(list, needle.pattern, needle.findLen, lCase);
+    const Probe probe = probeAt(needle.pattern, lCase, list.at[set], list.bytes[set]);
+    const int32_t q =
+        table[probe.count - 1](text, p, bound, needle, probe, set + 1 < list.count || list.more);
+    if (q >= 0) return q;
+    if (q == kSwitchProbe) {
+      ++set;
+      continue;
+    }
+    const bool rest = lForward ? p <= bound : p >= bound;
+    const bool pairFits = lForward ? bound - kPair + 1 >= from : bound + kPair - 1 <= from;
+    if (!rest) return -1;
+    if (!pairFits || overlapped) break;
+    p = lForward ? bound - kPair + 1 : bound + kPair - 1;
+    overlapped = true;
+  }
+  const Probe probe = probeAt(needle.pattern, lCase, list.at[set], list.bytes[set]);
+  for (; lForward ? p <= bound : p >= bound; p += lForward ? 1 : -1) {
+    if (passes(text + p, probe) && matchBytes(text + p, needle.pattern, needle.findLen, lCase)) return p;
+  }
+  return -1;
+}
+#endif
+
 // The first candidate position p of the stretch, in the scan's order, whose
 // findLen bytes match the pattern; -1 when none does.
 int32_t scanStretch(const uint8_t* text, const uint8_t* pattern, uint16_t findLen, bool lForward, bool lCase,
                     const Stretch& stretch) {
   const int32_t last = stretch.e - findLen;  // the highest p whose match stays in the stretch
-  const Probe probe = makeProbe(pattern, findLen, lCase);
+  const int32_t from = lForward ? std::max(stretch.first, stretch.s) : std::min(stretch.first, last);
+  const int32_t bound = lForward ? last : stretch.s;
 #ifdef QADREL_AVX2_SCAN
-  if (lScanLimit == ScanBuild::kBest && hasAvx512()) {
-    const int32_t from = lForward ? std::max(stretch.first, stretch.s) : std::min(stretch.first, last);
-    return wideScan(text, from, lForward ? last : stretch.s, pattern, findLen, lCase, probe, lForward);
+  const bool wide = lScanLimit == ScanBuild::kBest && hasAvx512();
+  if (wide || (lScanLimit != ScanBuild::kBase && hasAvx2())) {
+    ProbeList list = makeProbeList(pattern, findLen, lCase);
+    return blockScan(wide ? kWideScans : kAvx2Scans, text, from, bound, Needle{pattern, findLen, lCase},
+                     lCase, list, lForward);
   }
 #endif
-  if (lForward) return scanUp(text, std::max(stretch.first, stretch.s), last, pattern, findLen, lCase, probe);
-  return scanDown(text, std::min(stretch.first, last), stretch.s, pattern, findLen, lCase, probe);
+  const Probe probe = makeProbe(pattern, findLen, lCase);
+  if (lForward) return scanUp(text, from, bound, pattern, findLen, lCase, probe);
+  return scanDown(text, from, bound, pattern, findLen, lCase, probe);
 }
 
 // The three optional logicals of the call, each with its default when absent or NIL.
