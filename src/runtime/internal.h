@@ -8,7 +8,10 @@
 
 namespace qadrel::runtime {
 
-bool tracing();
+// Whether service calls are being traced (from traceStart to traceStop). A
+// flag read inline: every service call tests it, and a redraw makes dozens.
+extern bool gTracing;
+inline bool tracing() { return gTracing; }
 void traceEvent(std::string entry);
 
 // Colour conversions between the API's Colour and the terminal's record.

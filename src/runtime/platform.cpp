@@ -17,18 +17,17 @@ uint8_t gShiftFlags = 0;
 bool gMouseDriver = false;
 int gMouseCalls[kMouseFunctions];
 
-bool gTracing = false;
 std::vector<std::string> gTrace;
 
 }  // namespace
 
 uint32_t hostMouseVector() {
-  if (gTracing) gTrace.emplace_back("hostMouseVector");
+  if (qadrel::runtime::gTracing) gTrace.emplace_back("hostMouseVector");
   return gMouseDriver ? kMouseVector : 0;
 }
 
 void hostMouseCall(int function) {
-  if (gTracing) gTrace.push_back("hostMouseCall " + std::to_string(function));
+  if (qadrel::runtime::gTracing) gTrace.push_back("hostMouseCall " + std::to_string(function));
   if (function >= 0 && function < kMouseFunctions) ++gMouseCalls[function];
 }
 
@@ -50,7 +49,7 @@ int mouseCalls(int function) {
   return function >= 0 && function < kMouseFunctions ? gMouseCalls[function] : 0;
 }
 
-bool tracing() { return gTracing; }
+bool gTracing = false;
 
 void traceEvent(std::string entry) { gTrace.push_back(std::move(entry)); }
 

@@ -38,7 +38,9 @@ ColourPair firstPairOf(std::string_view setting) {
   return pair;
 }
 
-Screen& screen() {
+Screen* gScreen = nullptr;  // the screen, once made
+
+[[gnu::noinline, gnu::cold]] Screen& firstScreen() {
   static Screen s = [] {
     Screen init;
     init.colour = firstPairOf(kDefaultSetting);
@@ -47,8 +49,13 @@ Screen& screen() {
     init.cells.assign(kStartRows * kStartCols, qadrel::Cell{' ', qadrel::runtime::fromPair(init.colour)});
     return init;
   }();
+  gScreen = &s;
   return s;
 }
+
+// The screen, made at the first use. Every terminal service starts here, so
+// the common case is one load and a test inline.
+inline Screen& screen() { return gScreen != nullptr ? *gScreen : firstScreen(); }
 
 std::string colourName(const ColourPair& pair) {
   uint8_t text[kColourTextMax];
@@ -58,8 +65,8 @@ std::string colourName(const ColourPair& pair) {
 }
 
 // Writes count bytes from column col of row in colour, clipped to the screen.
-void writeCells(Screen& s, int row, int col, const uint8_t* bytes, size_t count,
-                const qadrel::Colour& colour) {
+[[gnu::always_inline]] inline void writeCells(Screen& s, int row, int col, const uint8_t* bytes, size_t count,
+                                              const qadrel::Colour& colour) {
   if (row < 0 || row >= s.rows) return;
   int64_t first = std::max<int64_t>(0, -static_cast<int64_t>(col));
   int64_t last = std::min<int64_t>(static_cast<int64_t>(count), static_cast<int64_t>(s.cols) - col);
