@@ -106,34 +106,6 @@ void copyShort(uint8_t* to, const uint8_t* from, int count) {
   std::memcpy(to + count - kStep, &last, sizeof last);
 }
 
-// Copies bytes from `from` to `to` up to the first CR or TAB among the first
-// count of them, testing and copying sixteen at a time; returns how many come
-// before it (count when there is none). Bytes after the CR or TAB, up to
-// count, may be copied too. The test is nextCrOrTab's: a byte is a CR or a TAB
-// exactly when it equals TAB once bit 2 is cleared.
-int copyToCrOrTab(uint8_t* to, const uint8_t* from, int count) {
-  constexpr int kStep = kLaneBytes;
-  if (count < kStep) {
-    int i = 0;
-    for (; i < count && from[i] != kCR && from[i] != kTab; ++i) to[i] = from[i];
-    return i;
-  }
-  const Lanes keep = spreadLanes(static_cast<uint8_t>(~(kCR ^ kTab)));
-  const Lanes tabs = spreadLanes(kTab);
-  const auto copyAt = [&](int at) {
-    const Lanes lanes = loadLanes(from + at);
-    std::memcpy(to + at, &lanes, sizeof lanes);
-    return laneMask((Lanes)((lanes & keep) == tabs));
-  };
-  for (int i = 0; i + kStep <= count; i += kStep) {
-    const uint32_t bits = copyAt(i);
-    if (bits != 0) return i + std::countr_zero(bits);
-  }
-  if (count % kStep == 0) return count;
-  const uint32_t bits = copyAt(count - kStep);
-  return bits != 0 ? count - kStep + std::countr_zero(bits) : count;
-}
-
 // Copies count bytes, at text columns from col one by one, into the cells
 // that show them; cells outside the window or the screen take nothing.
 void putRun(const RowPass& pass, const uint8_t* bytes, int count, int col) {
@@ -249,40 +221,131 @@ void clearRow(const RowPass& pass) {
   std::memcpy(pass.row + count - kStep, &spaces, sizeof spaces);
 }
 
-// renderLine for the common row, into a row buffer not yet cleared: no block,
-// the window neither panned nor cut off at the screen's left, and no tab among
-// the visible bytes. The bytes up to the first CR or the right edge are copied,
-// then the CR mark or the end-of-text mark, then blanks to the right edge.
-// False for any other row, whose buffer may then hold some of its bytes.
-bool renderPlainLine(const RowPass& pass, uint32_t line) {
-  const Memo& memo = pass.memo;
-  if (pass.block || memo.nLeftCol != 0 || pass.view.colBegin != 0) return false;
-  const uint32_t s = memo.pLineTable[line];
-  const uint32_t e = memo.pLineTable[line + 1];
-  const int width = pass.view.colEnd;
-  const uint32_t most = std::min<uint32_t>(e, s + static_cast<uint32_t>(width));
-  int n = copyToCrOrTab(pass.row, pass.text + s, static_cast<int>(most - s));
-  const uint32_t q = s + static_cast<uint32_t>(n);
-  if (q < most && pass.text[q] == kTab) return false;
-  if (q < most) {
-    pass.row[n++] = static_cast<uint8_t>(memo.nCrMark & 0xFF);
-  } else if (q == e && n < width && isLastLine(memo, line)) {
-    pass.row[n++] = static_cast<uint8_t>(memo.nEofMark & 0xFF);
+// Whether every row of the pass is a common one: no block, and the window
+// neither panned nor cut off at the screen's left. Its rows are all in the
+// text colour, which the pass starts in.
+bool plainPass(const RowPass& pass) {
+  return !pass.block && pass.memo.nLeftCol == 0 && pass.view.colBegin == 0;
+}
+
+// Blanks row[from, width) of a row of at least sixteen cells, sixteen at a
+// time, the last sixteen ending at width: they may begin before from, so the
+// bytes before from are to be written after this.
+inline void blankTail(uint8_t* row, int from, int width) {
+  constexpr int kStep = kLaneBytes;
+  if (from >= width) return;
+  const Lanes spaces = spreadLanes(kSpace);
+  for (int i = from; i + kStep < width; i += kStep) std::memcpy(row + i, &spaces, sizeof spaces);
+  std::memcpy(row + width - kStep, &spaces, sizeof spaces);
+}
+
+// Copies bytes from `from` to `to` up to the first CR or TAB among the first
+// count of them, testing and copying sixteen at a time (two sixteens a
+// step); returns how many come before it (count when there is none). Bytes
+// after the CR or TAB, up to the end of its sixteen, are copied too. The test
+// is nextCrOrTab's: a byte is a CR or a TAB exactly when it equals TAB once
+// bit 2 is cleared.
+inline int copyToCrOrTab(uint8_t* to, const uint8_t* from, int count) {
+  constexpr int kStep = kLaneBytes;
+  if (count < kStep) {
+    int i = 0;
+    for (; i < count && from[i] != kCR && from[i] != kTab; ++i) to[i] = from[i];
+    return i;
   }
-  std::fill(pass.row + n, pass.row + width, kSpace);
+  const Lanes keep = spreadLanes(static_cast<uint8_t>(~(kCR ^ kTab)));
+  const Lanes tabs = spreadLanes(kTab);
+  const auto copyAt = [&](int at) {
+    const Lanes lanes = loadLanes(from + at);
+    std::memcpy(to + at, &lanes, sizeof lanes);
+    return laneMask((Lanes)((lanes & keep) == tabs));
+  };
+  int i = 0;
+  for (; i + 2 * kStep <= count; i += 2 * kStep) {
+    const uint32_t bits = copyAt(i) | copyAt(i + kStep) << kStep;
+    if (bits != 0) return i + std::countr_zero(bits);
+  }
+  if (i + kStep <= count) {
+    const uint32_t bits = copyAt(i);
+    if (bits != 0) return i + std::countr_zero(bits);
+    i += kStep;
+  }
+  if (i == count) return count;
+  const uint32_t bits = copyAt(count - kStep);
+  return bits != 0 ? count - kStep + std::countr_zero(bits) : count;
+}
+
+// renderLine for a row of a plain pass, from the count bytes of its line that
+// can show (count <= width): blanks to the right edge, the bytes up to the
+// first CR, then the CR mark, or the end-of-text mark when eof says the
+// line's last byte shows and the text ends there. False when a tab is among
+// the bytes, and the row then needs renderLine.
+inline bool renderPlainRow(uint8_t* row, const uint8_t* bytes, int count, int width, bool eof, uint8_t crMark,
+                           uint8_t eofMark) {
+  if (width < static_cast<int>(kLaneBytes)) {
+    std::fill(row + count, row + width, kSpace);
+  } else {
+    blankTail(row, count, width);
+  }
+  const int n = copyToCrOrTab(row, bytes, count);
+  if (n < count) {
+    if (bytes[n] == kTab) return false;
+    // The bytes copied after the CR: its LF, as a rule.
+    row[n] = crMark;
+    if (n + 1 < count) row[n + 1] = kSpace;
+    for (int i = n + 2; i < count; ++i) row[i] = kSpace;
+  } else if (eof) {
+    row[n] = eofMark;
+  }
   return true;
+}
+
+// paintLines for a plain pass: each row is built and written, nothing more.
+// What the rows share is read into locals first, which stay in registers
+// across the row writes (the compiler would otherwise read the memo and the
+// pass again after every call of the terminal); out of line, so that the
+// loop has the registers to itself.
+[[gnu::noinline]] int paintPlainLines(RowPass& pass, int r, uint32_t line, bool all) {
+  const Memo& memo = pass.memo;
+  const uint16_t* table = memo.pLineTable;
+  const uint8_t* text = pass.text;
+  uint8_t* row = pass.row;
+  const int width = pass.view.colEnd;
+  const int rowEnd = pass.view.rowEnd;
+  const uint32_t lines = memo.nMaxLines;
+  const int top = memo.nTop;
+  const int left = memo.nLeft;
+  const uint8_t crMark = static_cast<uint8_t>(memo.nCrMark & 0xFF);
+  const uint8_t eofMark = static_cast<uint8_t>(memo.nEofMark & 0xFF);
+  for (; r < rowEnd && line < lines; ++r, ++line) {
+    const uint32_t s = table[line];
+    const uint32_t e = table[line + 1];
+    if (e == kNoPos) break;
+    const bool last = table[line + 2] == kNoPos;
+    const uint32_t length = e - s;
+    const int count = static_cast<int>(std::min(length, static_cast<uint32_t>(width)));
+    const bool eof = last && length < static_cast<uint32_t>(width);
+    if (!renderPlainRow(row, text + s, count, width, eof, crMark, eofMark)) {
+      int startCol = -1;
+      int endCol = -1;
+      clearRow(pass);
+      renderLine(pass, line, startCol, endCol);
+    }
+    termWriteAt(top + r, left, row, static_cast<size_t>(width));
+    if (last) return r + 1;
+    if (!all) break;
+  }
+  return r;
 }
 
 // Paints the lines from window row r (line `line`) down, all of them or only
 // the one; returns the row after the last line when the text ended there.
 int paintLines(RowPass& pass, int r, uint32_t line, bool all) {
+  if (plainPass(pass)) return paintPlainLines(pass, r, line, all);
   for (; r < pass.view.rowEnd && lineExists(pass.memo, line); ++r, ++line) {
     int startCol = -1;
     int endCol = -1;
-    if (!renderPlainLine(pass, line)) {
-      clearRow(pass);
-      renderLine(pass, line, startCol, endCol);
-    }
+    clearRow(pass);
+    renderLine(pass, line, startCol, endCol);
     pass.current = pickRowColour(pass, line);
     writeRow(pass, r);
     if (pass.block && (startCol >= 0 || endCol >= 0)) {
@@ -346,8 +409,18 @@ void paintWindow(Memo& memo, const uint8_t* text) {
 // last line for a cursor at the end of the text. The table rises and the
 // entries after the end (kNoPos) are above every offset, so a binary search
 // finds it.
+// The line the last redraw left the cursor on, and the one below it, are
+// tried first: an edit or a motion seldom takes the cursor further.
 uint16_t findCursorLine(const Memo& memo) {
   const uint16_t* table = memo.pLineTable;
+  const uint16_t pos = memo.nCursorPos;
+  const int last = memo.nTopLine + memo.nWinRow;
+  for (int line = last; line <= last + 1; ++line) {
+    if (line < 0 || line >= static_cast<int>(memo.nMaxLines)) continue;
+    if (table[line] <= pos && pos < table[line + 1] && table[line + 1] != kNoPos) {
+      return static_cast<uint16_t>(line);
+    }
+  }
   const uint16_t* after = std::upper_bound(table + 1, table + memo.nMaxLines + 2, memo.nCursorPos);
   int line = static_cast<int>(after - table) - 1;
   if (*after == kNoPos && line > 0) --line;
@@ -357,11 +430,15 @@ uint16_t findCursorLine(const Memo& memo) {
 // The text column of the cursor on its line. Like every column walk here it
 // takes a tab's width from nextColumn, which counts a tab width below 1 (never
 // made by creation, but a restored state could carry one) as 1.
+// The bytes before the first CR or TAB are one column each and are counted
+// at once.
 int cursorColumn(const Memo& memo, const uint8_t* text, uint16_t line) {
-  int col = 0;
-  for (uint16_t p = memo.pLineTable[line]; p < memo.nCursorPos && p < memo.nTextLen; ++p) {
-    col = text[p] == kTab ? nextColumn(col, kTab, memo.nTabWidth) : col + 1;
-  }
+  const uint32_t end = std::min(memo.nCursorPos, memo.nTextLen);
+  const uint32_t s = memo.pLineTable[line];
+  if (s >= end) return 0;
+  uint32_t p = nextCrOrTab(text, s, end);
+  int col = static_cast<int>(p - s);
+  for (; p < end; ++p) col = text[p] == kTab ? nextColumn(col, kTab, memo.nTabWidth) : col + 1;
   return col;
 }
 

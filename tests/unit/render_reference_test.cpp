@@ -136,10 +136,10 @@ class RenderReference : public ::testing::Test {
 
   int pick(int n) { return static_cast<int>(rng_() % static_cast<unsigned>(n)); }
 
-  std::string randomText() {
+  std::string randomText(int mostPieces = 40) {
     static const char* const kPieces[] = {"a", "bc", " ", "\t", "\r\n", "wxyz", "  ", "\t\t", "q"};
     std::string text;
-    for (int i = pick(40); i > 0; --i) text += kPieces[pick(9)];
+    for (int i = pick(mostPieces); i > 0; --i) text += kPieces[pick(9)];
     return text;
   }
 
@@ -175,8 +175,61 @@ class RenderReference : public ::testing::Test {
     m.nCursorPos = randomPosition(m);
   }
 
+  void checkRedraw(ScopedMemo& m, const std::string& text);
+
   std::mt19937 rng_{20240611};
 };
+
+// Redraws the memo as it stands, over a window filled with '#', and checks
+// the view fields, the cells, the hardware cursor and the block's extent
+// against the model.
+void RenderReference::checkRedraw(ScopedMemo& m, const std::string& text) {
+  const int top = m->nTop;
+  const int left = m->nLeft;
+  const int height = heightOf(*m);
+  const int width = widthOf(*m);
+  for (int r = 0; r < height; ++r)
+    qadrel::writeAt(top + r, left, std::string(width, '#'), qadrel::standardColour());
+  Grid before = shoot(*m);
+  std::string what = "text " + ::testing::PrintToString(text) + ", window " + std::to_string(height) + "x" +
+                     std::to_string(width) + " at " + std::to_string(top) + "," + std::to_string(left) +
+                     ", cursor " + std::to_string(m->nCursorPos) + ", anchor " +
+                     std::to_string(m->aAnchorPos[0]) + " type " + std::to_string(m->aAnchorType[0]) +
+                     ", top line " + std::to_string(m->nTopLine) + " row " + std::to_string(m->nWinRow) +
+                     " left col " + std::to_string(m->nLeftCol) + ", keep row " +
+                     std::to_string(m->lKeepRow) + ", tab " + std::to_string(m->nTabWidth) + " pan " +
+                     std::to_string(m->nPanCols) + ", redraw all " + std::to_string(m->lRedrawAll);
+  SCOPED_TRACE(what);
+  Expected x;
+  const uint8_t* bytes = static_cast<const uint8_t*>(vmLock(m->hText));
+  modelScroll(*m, bytes, x);
+  modelPaint(*m, bytes, x, before);
+  vmUnlock(m->hText);
+
+  memoRedraw(*m);
+  ASSERT_EQ(m->nTopLine, x.nTopLine);
+  ASSERT_EQ(m->nWinRow, x.nWinRow);
+  ASSERT_EQ(m->nLeftCol, x.nLeftCol);
+  ASSERT_EQ(m->nWinCol, x.nWinCol);
+  ASSERT_EQ(m->lRedrawAll, 0);
+  Grid shot = shoot(*m);
+  Grid want = visiblePart(*m, x.grid);
+  ASSERT_EQ(shot.chars, want.chars);
+  ASSERT_EQ(shot.colours, want.colours);
+  ASSERT_EQ(qadrel::cursorRow(), top + x.nWinRow);
+  ASSERT_EQ(qadrel::cursorCol(), left + x.nWinCol);
+  if (blockIsActive(*m)) {
+    BlockRange range = reference::plainRange(*m, cursorLine(*m));
+    BlockRange got{};
+    bytes = static_cast<const uint8_t*>(vmLock(m->hText));
+    blockRange(*m, got, bytes);
+    vmUnlock(m->hText);
+    ASSERT_EQ(got.start, range.start);
+    ASSERT_EQ(got.end, range.end);
+    ASSERT_EQ(blockLength(*m), reference::plainLength(*m, range));
+  }
+  ASSERT_EQ(memoCheck(*m), "");
+}
 
 TEST_F(RenderReference, RedrawAndBlockExtentFollowTheRulesOnRandomMemos) {
   for (int memoIndex = 0; memoIndex < 3000; ++memoIndex) {
@@ -197,47 +250,38 @@ TEST_F(RenderReference, RedrawAndBlockExtentFollowTheRulesOnRandomMemos) {
     }
     for (int step = 0; step < 6; ++step) {
       scramble(*m);
-      for (int r = 0; r < height; ++r)
-        qadrel::writeAt(top + r, left, std::string(width, '#'), qadrel::standardColour());
-      Grid before = shoot(*m);
-      std::string what = "text " + ::testing::PrintToString(text) + ", window " + std::to_string(height) +
-                         "x" + std::to_string(width) + " at " + std::to_string(top) + "," +
-                         std::to_string(left) + ", cursor " + std::to_string(m->nCursorPos) + ", anchor " +
-                         std::to_string(m->aAnchorPos[0]) + " type " + std::to_string(m->aAnchorType[0]) +
-                         ", top line " + std::to_string(m->nTopLine) + " row " + std::to_string(m->nWinRow) +
-                         " left col " + std::to_string(m->nLeftCol) + ", keep row " +
-                         std::to_string(m->lKeepRow) + ", tab " + std::to_string(m->nTabWidth) + " pan " +
-                         std::to_string(m->nPanCols) + ", redraw all " + std::to_string(m->lRedrawAll);
-      SCOPED_TRACE(what);
-      Expected x;
-      const uint8_t* bytes = static_cast<const uint8_t*>(vmLock(m->hText));
-      modelScroll(*m, bytes, x);
-      modelPaint(*m, bytes, x, before);
-      vmUnlock(m->hText);
+      checkRedraw(m, text);
+      if (HasFatalFailure()) return;
+    }
+  }
+}
 
-      memoRedraw(*m);
-      ASSERT_EQ(m->nTopLine, x.nTopLine);
-      ASSERT_EQ(m->nWinRow, x.nWinRow);
-      ASSERT_EQ(m->nLeftCol, x.nLeftCol);
-      ASSERT_EQ(m->nWinCol, x.nWinCol);
-      ASSERT_EQ(m->lRedrawAll, 0);
-      Grid shot = shoot(*m);
-      Grid want = visiblePart(*m, x.grid);
-      ASSERT_EQ(shot.chars, want.chars);
-      ASSERT_EQ(shot.colours, want.colours);
-      ASSERT_EQ(qadrel::cursorRow(), top + x.nWinRow);
-      ASSERT_EQ(qadrel::cursorCol(), left + x.nWinCol);
-      if (blockIsActive(*m)) {
-        BlockRange range = reference::plainRange(*m, cursorLine(*m));
-        BlockRange got{};
-        bytes = static_cast<const uint8_t*>(vmLock(m->hText));
-        blockRange(*m, got, bytes);
-        vmUnlock(m->hText);
-        ASSERT_EQ(got.start, range.start);
-        ASSERT_EQ(got.end, range.end);
-        ASSERT_EQ(blockLength(*m), reference::plainLength(*m, range));
-      }
-      ASSERT_EQ(memoCheck(*m), "");
+// Windows up to the screen's width with lines longer than sixteen bytes, no
+// block and no pan: the rows a redraw copies, tests and blanks sixteen bytes
+// at a time. The cursor goes anywhere, the line width is the window's or a
+// random one.
+TEST_F(RenderReference, RedrawShowsLongLinesInWideWindows) {
+  for (int memoIndex = 0; memoIndex < 1500; ++memoIndex) {
+    std::string text = randomText(200);
+    int top = pick(3);
+    int left = pick(4);
+    int height = 1 + pick(22);
+    int width = 16 + pick(64);
+    ScopedMemo m(text, top, left, top + height - 1, left + width - 1, 1000, 200);
+    ASSERT_NE(m.memo, nullptr);
+    m->nTabWidth = static_cast<int16_t>(1 + pick(6));
+    if (m.call("qdSetLineWidth", {N(pick(2) == 0 ? 0 : 16 + pick(80))}) == N(-1)) {
+      m->nTabWidth = 4;
+      ASSERT_EQ(m.call("qdSetLineWidth", {N(0)}), N(0));
+    }
+    m->nEofMark = '$';
+    m->nCrMark = '<';
+    m->nTabFill = '>';
+    for (int step = 0; step < 4; ++step) {
+      m->nCursorPos = randomPosition(*m);
+      m->lRedrawAll = static_cast<int16_t>(pick(3) != 0);
+      checkRedraw(m, text);
+      if (HasFatalFailure()) return;
     }
   }
 }
