@@ -64,6 +64,9 @@ struct History {
   uint32_t tailRedraws;  // nRedraws when the tail's last key was done
   uint32_t tailPieceAt;  // offset of the tail's last piece in the work area
   int depth;             // historyBegin calls not yet ended
+  bool ahead;            // a removal reported ahead: its report from the removal itself is ignored
+  uint16_t aheadPos;     // where it starts
+  uint16_t aheadCount;   // bytes it removes
   bool open;             // the outermost historyBegin opened a step
   bool touched;          // the open step has seen a change
   bool merging;          // the open step adds to the tail
@@ -454,6 +457,7 @@ void historyBegin(Memo& memo, StepKind kind, int16_t key) {
   if (!h->open) return;
   h->touched = false;
   h->overflow = false;
+  h->ahead = false;
   h->pieceOpen = false;
   h->kind = kind;
   h->key = key;
@@ -469,28 +473,52 @@ void historyEnd(Memo& memo) {
   if (touched) closeStep(memo, *h);
 }
 
+namespace {
+
 // A removal that reaches into the open piece's new bytes takes them out of
 // it; one that starts at its end or inside it and goes on past the end adds
-// the old bytes beyond to what the piece removed. Any other starts a piece.
-void historyNoteRemove(Memo& memo, const uint8_t* text, uint16_t pos, uint16_t count) {
-  if (!recording(memo) || count == 0) return;  // no change of the text, no step
-  History& h = *memo.pHistory;
+// the old bytes beyond to what the piece removed. Any other starts a piece;
+// then the removed bytes in the work area come back, else null.
+const uint8_t* noteRemove(History& h, const uint8_t* text, uint16_t pos, uint16_t count) {
   touch(h);
-  if (h.overflow) return;
+  if (h.overflow) return nullptr;
   const uint32_t end = h.piece.pos + h.piece.inserted;
   if (h.pieceOpen && pos >= h.piece.pos && pos <= end) {
     const uint16_t inside = static_cast<uint16_t>(std::min<uint32_t>(count, end - pos));
     const uint16_t beyond = static_cast<uint16_t>(count - inside);
     h.piece.inserted = static_cast<uint16_t>(h.piece.inserted - inside);
-    if (beyond == 0 || overflows(h, beyond)) return;
+    if (beyond == 0 || overflows(h, beyond)) return nullptr;
     workRoom(h, beyond);
     std::memcpy(h.work + h.workLen, text + pos + inside, beyond);
     h.workLen += beyond;
     h.piece.removed = static_cast<uint16_t>(h.piece.removed + beyond);
-    return;
+    return nullptr;
   }
   closePiece(h);
   openPiece(h, text, pos, count, 0);
+  return h.pieceOpen && !h.overflow ? h.work + h.pieceAt + sizeof(PieceHead) : nullptr;
+}
+
+}  // namespace
+
+void historyNoteRemove(Memo& memo, const uint8_t* text, uint16_t pos, uint16_t count) {
+  if (!recording(memo) || count == 0) return;  // no change of the text, no step
+  History& h = *memo.pHistory;
+  if (h.ahead && pos == h.aheadPos && count == h.aheadCount) {
+    h.ahead = false;
+    return;
+  }
+  noteRemove(h, text, pos, count);
+}
+
+const uint8_t* historyNoteRemoveAhead(Memo& memo, const uint8_t* text, uint16_t pos, uint16_t count) {
+  if (!recording(memo) || count == 0 || pos + count > memo.nTextLen) return nullptr;
+  History& h = *memo.pHistory;
+  const uint8_t* kept = noteRemove(h, text, pos, count);
+  h.ahead = true;
+  h.aheadPos = pos;
+  h.aheadCount = count;
+  return kept;
 }
 
 void historyExpect(Memo& memo, uint32_t count) {

@@ -42,6 +42,12 @@ void historyEnd(Memo& memo);
 // about to be removed at pos (still in text), and count bytes just opened at
 // pos (their content may be written later in the same call).
 void historyNoteRemove(Memo& memo, const uint8_t* text, uint16_t pos, uint16_t count);
+// A removal that its caller may have to take back reports itself before it
+// is made, as historyNoteRemove would, and its report from the removal
+// itself is then ignored. Returns the history's copy of the count bytes at
+// pos when the step keeps them as a piece of their own, for the caller to put
+// back (valid until the history records more bytes); else null.
+const uint8_t* historyNoteRemoveAhead(Memo& memo, const uint8_t* text, uint16_t pos, uint16_t count);
 void historyNoteInsert(Memo& memo, const uint8_t* text, uint16_t pos, uint16_t count);
 // A call about to remove and insert count bytes in all says so first: when
 // that outgrows the limit, the step keeps nothing and copies nothing.

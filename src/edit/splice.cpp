@@ -116,14 +116,16 @@ void followRemoval(Memo& memo, uint16_t count) {
   shiftBookmarks(memo, -static_cast<int32_t>(count));
 }
 
-// The removed bytes are copied first (on the stack when few, so that the
-// deletions of typing allocate nothing), to be spliced back if the layout
-// finds the text over the line limit.
+// The removed bytes are kept first, to be spliced back if the layout finds
+// the text over the line limit: the history's copy when it keeps them, else a
+// copy of their own (on the stack when few, so that the deletions of typing
+// allocate nothing).
 Removed removeText(Memo& memo, uint8_t* text, uint16_t pos, uint16_t count, bool popTop) {
   const MarkSnapshot snap = takeSnapshot(memo);
+  const uint8_t* kept = historyNoteRemoveAhead(memo, text, pos, count);
   uint8_t local[kLocalCopy];
-  uint8_t* copy = count <= kLocalCopy ? local : static_cast<uint8_t*>(hostAlloc(count));
-  std::memcpy(copy, text + pos, count);
+  uint8_t* copy = kept != nullptr || count <= kLocalCopy ? local : static_cast<uint8_t*>(hostAlloc(count));
+  if (kept == nullptr) std::memcpy(copy, text + pos, count);
   memo.nCursorPos = pos;
   followRemoval(memo, count);
   if (popTop) popAnchor(memo);
@@ -132,7 +134,7 @@ Removed removeText(Memo& memo, uint8_t* text, uint16_t pos, uint16_t count, bool
     seatCursorLine(memo);
     const int32_t delta = -static_cast<int32_t>(done.count);
     if (layout(memo, text, delta) > memo.nMaxLines + 1u) {
-      spliceText(memo, 0, done.count, text, copy, pos);
+      spliceText(memo, 0, done.count, text, kept != nullptr ? kept : copy, pos);
       putBack(memo, snap);
       layoutUnchanged(memo, text);
       done = {0, true};

@@ -182,6 +182,21 @@ TEST_F(Delete, DeletionThatWouldExceedTheLineLimitIsTakenBack) {
   }
 }
 
+TEST_F(Delete, WithTheHistoryOffTheLineLimitTakesADeletionBackToo) {
+  // The same text as above: the history keeps no copy of the removed bytes,
+  // so the deletion puts back a copy of its own.
+  for (int16_t anchor : {-1, 3}) {
+    ScopedMemo m(" ab\r\ncde", 0, 0, 4, 4, 1000, 2);
+    m.call("qdSetUndo", {N(0)});
+    if (anchor >= 0) anchorAt(m, static_cast<uint16_t>(anchor), kBlockPlain);
+    seat(m, 5);
+    m.call(anchor >= 0 ? "qdDelete" : "qdBackSpace");
+    EXPECT_EQ(textOf(*m), " ab\r\ncde") << "anchor " << anchor;
+    EXPECT_EQ(m->nCursorPos, 5) << "anchor " << anchor;
+    expectSound(*m, "history off");
+  }
+}
+
 TEST_F(Delete, AnchorAtTheEndStaysInsideTheText) {
   ScopedMemo m("abcdef", 0, 0, 4, 19);
   anchorAt(m, 6, kBlockPlain);

@@ -287,6 +287,26 @@ TEST_F(History, AStepThatNoLongerFitsTheLineLimitIsRefused) {
   expectSound(*m, "after the refusal");
 }
 
+TEST_F(History, ADeletionTheLineLimitTakesBackLeavesTheStepsAsTheyWere) {
+  // Wrap width 4, a limit of two lines: without its line break " abcde"
+  // needs three, so the deletion is taken back from the history's copy.
+  ScopedMemo m(" ab\r\ncde", kTop, 0, kBottom, 4, 1000, 2);
+  m.call("qdSetInsert", {Value::boolean(false)});
+  seat(m, 5);
+  m.call("qdApplyKey", {N('C')});
+  ASSERT_EQ(textOf(*m), " ab\r\nCde");
+  const uint32_t changes = historyChanges(*m);
+  seat(m, 3);
+  m.call("qdDelete");
+  EXPECT_EQ(textOf(*m), " ab\r\nCde");
+  EXPECT_EQ(historyChanges(*m), changes) << "the refused deletion records no step";
+  EXPECT_TRUE(undo(m));
+  EXPECT_EQ(textOf(*m), " ab\r\ncde");
+  EXPECT_TRUE(redo(m));
+  EXPECT_EQ(textOf(*m), " ab\r\nCde");
+  expectSound(*m, "after the refused deletion");
+}
+
 TEST_F(History, NewTextComesBackWithItsMarksAndRestoringAStateKeepsTheHistory) {
   ScopedMemo m("first text", kTop, 2, kBottom, 21);
   seat(m, 6);
