@@ -423,22 +423,25 @@ constexpr int kProbeSets = 8;          // probes of the list, the first the rare
 constexpr int kWindowBytes = 3;        // bytes of the list's probes after the first, side by side
 constexpr int kMissLimit = 2;          // positions passing a probe and not matching ...
 constexpr int32_t kMissSpan = 4096;    // ... within this many drop it for the next
+constexpr int kHitLimit = 10;          // pairs passing a split probe's first bytes ...
+constexpr int32_t kHitSpan = 2048;     // ... within this many positions drop it for the next
 constexpr int32_t kSwitchProbe = -2;   // a block scan's result: go on with the next probe
 
 // The probes a scan may use, in order, as their offsets: the pattern's two
-// rarest bytes by commonness, then (unless those two are rare) its four
-// rarest. When the scan has dropped those, runs of kWindowBytes side by side
-// among the first kProbeReach bytes come next, rarest by commonness first
-// (the earlier of equals first), each run of bytes once: in prose a few
-// bytes side by side that span a word's end are rare where the single bytes
-// are common. The four rarest end the list when they were left out at its
-// start. A pattern of at most kProbeBytes bytes has the one probe of them
-// all. A probe is made only when the scan takes it.
+// rarest bytes by commonness, then its four rarest split (the first two of
+// them tested on every pair of blocks, the others only where those pass).
+// When the scan has dropped those, runs of kWindowBytes side by side among
+// the first kProbeReach bytes come next, rarest by commonness first (the
+// earlier of equals first), each run of bytes once: in prose a few bytes
+// side by side that span a word's end are rare where the single bytes are
+// common. The four rarest tested together on every pair end the list. A
+// pattern of at most kProbeBytes bytes has the one probe of them all. A
+// probe is made only when the scan takes it.
 struct ProbeList {
   int count;
-  bool more;      // the runs side by side are still to be added
-  bool rarePair;  // the two rarest are rare
+  bool more;  // the runs side by side are still to be added
   uint8_t bytes[kProbeSets];
+  bool split[kProbeSets];
   uint16_t at[kProbeSets][kProbeBytes];
 };
 
@@ -452,21 +455,18 @@ ProbeList makeProbeList(const uint8_t* pattern, uint16_t findLen, bool lCase) {
     return list;
   }
   list.bytes[0] = 2;
-  list.rarePair = commonness(pattern[rarest[1]], lCase) <= kRareRank;
-  if (!list.rarePair) {
-    std::copy(rarest, rarest + kProbeBytes, list.at[list.count]);
-    list.bytes[list.count++] = kProbeBytes;
-  }
+  std::copy(rarest, rarest + kProbeBytes, list.at[list.count]);
+  list.split[list.count] = true;
+  list.bytes[list.count++] = kProbeBytes;
   list.more = true;
   return list;
 }
 
-// Adds the runs side by side, and the four rarest when they are left, to the
-// list.
+// Adds the runs side by side and the four rarest tested together to the list.
 void addWindows(ProbeList& list, const uint8_t* pattern, uint16_t findLen, bool lCase) {
   constexpr uint32_t kByteBits = 8;
   const uint8_t* rank = kCommonness.rank[lCase ? 0 : 1];
-  const int room = kProbeSets - list.count - (list.rarePair ? 1 : 0);
+  const int room = kProbeSets - list.count - 1;
   int start[kProbeSets];
   int score[kProbeSets];
   uint32_t runs[kProbeSets];
@@ -496,10 +496,8 @@ void addWindows(ProbeList& list, const uint8_t* pattern, uint16_t findLen, bool 
     for (int k = 0; k < kWindowBytes; ++k) list.at[list.count][k] = static_cast<uint16_t>(start[j] + k);
     list.bytes[list.count] = kWindowBytes;
   }
-  if (list.rarePair) {
-    std::copy(list.at[0], list.at[0] + kProbeBytes, list.at[list.count]);
-    list.bytes[list.count++] = kProbeBytes;
-  }
+  std::copy(list.at[0], list.at[0] + kProbeBytes, list.at[list.count]);
+  list.bytes[list.count++] = kProbeBytes;
   list.more = false;
 }
 
@@ -510,21 +508,27 @@ struct Misses {
   int32_t since = 0;  // the first of those counted
 };
 
-inline bool tooManyMisses(Misses& misses, int32_t q) {
-  if (misses.count == 0 || std::abs(q - misses.since) >= kMissSpan) {
+inline bool tooMany(Misses& misses, int32_t q, int limit, int32_t span) {
+  if (misses.count == 0 || std::abs(q - misses.since) >= span) {
     misses.count = 0;
     misses.since = q;
   }
-  return ++misses.count >= kMissLimit;
+  return ++misses.count >= limit;
 }
+
+inline bool tooManyMisses(Misses& misses, int32_t q) { return tooMany(misses, q, kMissLimit, kMissSpan); }
 
 // A block scan up from p to last and one down from p to s, each testing
 // pairs of blocks that lie wholly in its range, the nearest to p first, on
 // one build's BITS(at) (the bits of the 64 positions from at that pass the
 // probe), NONE(a, b) (whether two blocks' bits are all clear) and MATCH(q)
-// (whether position q matches). Each returns the first match, or -1 with p
-// the next position it has not tested, or kSwitchProbe (when canSwitch)
-// with p the next position after the one that was too many.
+// (whether position q matches). A split probe (kSplit) tests every pair on
+// its first kFirstBytes with FIRST(at) only, and a pair where some position
+// passes on the rest with REST(at, bits); it is dropped when too many pairs
+// pass its first bytes. Each returns the first match, or -1 with p the next
+// position it has not tested, or kSwitchProbe (when canSwitch) with p the
+// next position it has not tested or compared.
+constexpr int kFirstBytes = 2;
 #define QADREL_TRY_UP(BITS_OF_BLOCK, FROM, MATCH)                    \
   for (uint64_t bits = BITS_OF_BLOCK; bits != 0; bits &= bits - 1) { \
     const int32_t q = (FROM) + std::countr_zero(bits);               \
@@ -545,40 +549,50 @@ inline bool tooManyMisses(Misses& misses, int32_t q) {
     }                                                    \
     bits &= ~(uint64_t{1} << bit);                       \
   }
-#define QADREL_BLOCK_SCANS(UP, DOWN, TARGET, LANES, SPREAD, BITS, NONE, MATCH)                               \
-  template <bool kFold, int kCount>                                                                          \
+#define QADREL_TEST_PAIR(FROM, BITS, FIRST, REST, NONE)                              \
+  auto low = kSplit ? FIRST(text + (FROM)) : BITS(text + (FROM));                    \
+  auto high = kSplit ? FIRST(text + (FROM) + kBlock) : BITS(text + (FROM) + kBlock); \
+  if (__builtin_expect(NONE(low, high), 1)) continue;                                \
+  if constexpr (kSplit) {                                                            \
+    if (canSwitch && tooMany(hits, at, kHitLimit, kHitSpan)) {                       \
+      p = at;                                                                        \
+      return kSwitchProbe;                                                           \
+    }                                                                                \
+    low = REST(text + (FROM), low);                                                  \
+    high = REST(text + (FROM) + kBlock, high);                                       \
+  }
+#define QADREL_BLOCK_SCANS(UP, DOWN, TARGET, LANES, SPREAD, BITS, FIRST, REST, NONE, MATCH)                  \
+  template <bool kFold, int kCount, bool kSplit>                                                             \
   TARGET int32_t UP(const uint8_t* text, int32_t& p, int32_t last, const Needle& needle, const Probe& probe, \
                     bool canSwitch) {                                                                        \
     LANES lanes;                                                                                             \
     SPREAD(probe, needle, lanes);                                                                            \
     Misses misses;                                                                                           \
+    Misses hits;                                                                                             \
     for (int32_t at = p;; at += kPair) {                                                                     \
       if (at + kPair - 1 > last) {                                                                           \
         p = at;                                                                                              \
         return -1;                                                                                           \
       }                                                                                                      \
-      const auto low = BITS(text + at);                                                                      \
-      const auto high = BITS(text + at + kBlock);                                                            \
-      if (__builtin_expect(NONE(low, high), 1)) continue;                                                    \
+      QADREL_TEST_PAIR(at, BITS, FIRST, REST, NONE)                                                          \
       QADREL_TRY_UP(low, at, MATCH)                                                                          \
       QADREL_TRY_UP(high, at + kBlock, MATCH)                                                                \
     }                                                                                                        \
   }                                                                                                          \
-  template <bool kFold, int kCount>                                                                          \
+  template <bool kFold, int kCount, bool kSplit>                                                             \
   TARGET int32_t DOWN(const uint8_t* text, int32_t& p, int32_t s, const Needle& needle, const Probe& probe,  \
                       bool canSwitch) {                                                                      \
     LANES lanes;                                                                                             \
     SPREAD(probe, needle, lanes);                                                                            \
     Misses misses;                                                                                           \
+    Misses hits;                                                                                             \
     for (int32_t at = p;; at -= kPair) {                                                                     \
       if (at - kPair + 1 < s) {                                                                              \
         p = at;                                                                                              \
         return -1;                                                                                           \
       }                                                                                                      \
       const int32_t from = at - kPair + 1;                                                                   \
-      const auto low = BITS(text + from);                                                                    \
-      const auto high = BITS(text + from + kBlock);                                                          \
-      if (__builtin_expect(NONE(low, high), 1)) continue;                                                    \
+      QADREL_TEST_PAIR(from, BITS, FIRST, REST, NONE)                                                        \
       QADREL_TRY_DOWN(high, from + kBlock, MATCH)                                                            \
       QADREL_TRY_DOWN(low, from, MATCH)                                                                      \
     }                                                                                                        \
@@ -607,11 +621,13 @@ QADREL_AVX2_INLINE void spreadAvx2(const Probe& probe, const Needle&, Avx2Lanes&
       _mm256_set1_epi8(static_cast<char>(probe.mask[0] | probe.mask[1] | probe.mask[2] | probe.mask[3]));
 }
 
-template <bool kFold, int kCount>
+// The bits of the 32 positions from at that pass the probe's bytes kFrom to
+// kTo (not included).
+template <bool kFold, int kFrom, int kTo>
 QADREL_AVX2_INLINE uint32_t avx2Bits(const uint8_t* at, const Probe& probe, const Avx2Lanes& lanes) {
   __m256i sum = _mm256_setzero_si256();
 #pragma GCC unroll 4
-  for (int k = 0; k < kCount; ++k) {
+  for (int k = kFrom; k < kTo; ++k) {
     const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + probe.at[k]));
     sum = _mm256_or_si256(sum, _mm256_xor_si256(bytes, lanes.key[k]));
   }
@@ -620,17 +636,19 @@ QADREL_AVX2_INLINE uint32_t avx2Bits(const uint8_t* at, const Probe& probe, cons
   return static_cast<uint32_t>(_mm256_movemask_epi8(passing));
 }
 
-template <bool kFold, int kCount>
+template <bool kFold, int kFrom, int kTo>
 QADREL_AVX2_INLINE uint64_t avx2Block(const uint8_t* at, const Probe& probe, const Avx2Lanes& lanes) {
-  return avx2Bits<kFold, kCount>(at, probe, lanes) |
-         static_cast<uint64_t>(avx2Bits<kFold, kCount>(at + kHalfBlock, probe, lanes)) << kHalfBlock;
+  return avx2Bits<kFold, kFrom, kTo>(at, probe, lanes) |
+         static_cast<uint64_t>(avx2Bits<kFold, kFrom, kTo>(at + kHalfBlock, probe, lanes)) << kHalfBlock;
 }
 
-#define QADREL_AVX2_BITS(at) avx2Block<kFold, kCount>(at, probe, lanes)
+#define QADREL_AVX2_BITS(at) avx2Block<kFold, 0, kCount>(at, probe, lanes)
+#define QADREL_AVX2_FIRST(at) avx2Block<kFold, 0, kFirstBytes>(at, probe, lanes)
+#define QADREL_AVX2_REST(at, bits) ((bits)&avx2Block<kFold, kFirstBytes, kCount>(at, probe, lanes))
 #define QADREL_AVX2_MATCH(q) matchBytes(text + (q), needle.pattern, needle.findLen, !kFold)
 #define QADREL_AVX2_NONE(a, b) (((a) | (b)) == 0)
 QADREL_BLOCK_SCANS(avx2ScanUp, avx2ScanDown, QADREL_AVX2, Avx2Lanes, spreadAvx2, QADREL_AVX2_BITS,
-                   QADREL_AVX2_NONE, QADREL_AVX2_MATCH)
+                   QADREL_AVX2_FIRST, QADREL_AVX2_REST, QADREL_AVX2_NONE, QADREL_AVX2_MATCH)
 
 // The AVX-512 build: a block is one vector of 64 lanes, its bits one
 // compare's mask, and a passing position is compared 64 bytes at once.
@@ -672,6 +690,19 @@ QADREL_WIDE_INLINE __mmask64 wideBlock(const uint8_t* at, const Probe& probe, co
   return _mm512_testn_epi8_mask(sum, lanes.kept);
 }
 
+// bits narrowed to the positions that pass the probe's bytes from
+// kFirstBytes on.
+template <int kCount>
+QADREL_WIDE_INLINE __mmask64 wideRest(const uint8_t* at, const Probe& probe, const WideLanes& lanes,
+                                      __mmask64 bits) {
+  __m512i sum = _mm512_xor_si512(_mm512_loadu_si512(at + probe.at[kFirstBytes]), lanes.key[kFirstBytes]);
+#pragma GCC unroll 4
+  for (int k = kFirstBytes + 1; k < kCount; ++k) {
+    sum = _mm512_ternarylogic_epi32(sum, _mm512_loadu_si512(at + probe.at[k]), lanes.key[k], kOrXor);
+  }
+  return _mm512_mask_testn_epi8_mask(bits, sum, lanes.kept);
+}
+
 template <bool kFold>
 QADREL_WIDE_INLINE bool wideMatch(const uint8_t* at, const Needle& needle, const WideLanes& lanes) {
   __m512i bytes = _mm512_maskz_loadu_epi8(lanes.within, at);
@@ -682,10 +713,12 @@ QADREL_WIDE_INLINE bool wideMatch(const uint8_t* at, const Needle& needle, const
 }
 
 #define QADREL_WIDE_BITS(at) wideBlock<kCount>(at, probe, lanes)
+#define QADREL_WIDE_FIRST(at) wideBlock<kFirstBytes>(at, probe, lanes)
+#define QADREL_WIDE_REST(at, bits) wideRest<kCount>(at, probe, lanes, bits)
 #define QADREL_WIDE_MATCH(q) wideMatch<kFold>(text + (q), needle, lanes)
 #define QADREL_WIDE_NONE(a, b) _kortestz_mask64_u8(a, b)
 QADREL_BLOCK_SCANS(wideScanUp, wideScanDown, QADREL_WIDE, WideLanes, spreadWide, QADREL_WIDE_BITS,
-                   QADREL_WIDE_NONE, QADREL_WIDE_MATCH)
+                   QADREL_WIDE_FIRST, QADREL_WIDE_REST, QADREL_WIDE_NONE, QADREL_WIDE_MATCH)
 
 bool hasAvx2() {
   static const bool has = [] {
@@ -706,17 +739,20 @@ bool hasAvx512() {
 using BlockScan = int32_t (*)(const uint8_t*, int32_t&, int32_t, const Needle&, const Probe&, bool);
 
 // The block scans of one build, by direction (up first), case rule (with
-// regard to case first) and the probe's byte count.
+// regard to case first) and the probe's byte count, and the split scan of
+// kProbeBytes bytes.
 struct BlockScans {
   BlockScan scan[2][2][kProbeBytes];
+  BlockScan split[2][2];
 };
 
-#define QADREL_SCAN_TABLE(UP, DOWN)                                     \
-  {                                                                     \
-    {{{UP<false, 1>, UP<false, 2>, UP<false, 3>, UP<false, 4>},         \
-      {UP<true, 1>, UP<true, 2>, UP<true, 3>, UP<true, 4>}},            \
-     {{DOWN<false, 1>, DOWN<false, 2>, DOWN<false, 3>, DOWN<false, 4>}, \
-      {DOWN<true, 1>, DOWN<true, 2>, DOWN<true, 3>, DOWN<true, 4>}}},   \
+#define QADREL_SCAN_TABLE(UP, DOWN)                                                                 \
+  {                                                                                                 \
+    {{{UP<false, 1, false>, UP<false, 2, false>, UP<false, 3, false>, UP<false, 4, false>},         \
+      {UP<true, 1, false>, UP<true, 2, false>, UP<true, 3, false>, UP<true, 4, false>}},            \
+     {{DOWN<false, 1, false>, DOWN<false, 2, false>, DOWN<false, 3, false>, DOWN<false, 4, false>}, \
+      {DOWN<true, 1, false>, DOWN<true, 2, false>, DOWN<true, 3, false>, DOWN<true, 4, false>}}},   \
+        {{UP<false, 4, true>, UP<true, 4, true>}, {DOWN<false, 4, true>, DOWN<true, 4, true>}},     \
   }
 constexpr BlockScans kAvx2Scans = QADREL_SCAN_TABLE(avx2ScanUp, avx2ScanDown);
 constexpr BlockScans kWideScans = QADREL_SCAN_TABLE(wideScanUp, wideScanDown);
@@ -731,12 +767,14 @@ int32_t blockScan(const BlockScans& scans, const uint8_t* text, int32_t from, in
   int32_t p = from;
   int set = 0;
   bool overlapped = false;
-  const auto& table = scans.scan[lForward ? 0 : 1][lCase ? 0 : 1];
+  const int direction = lForward ? 0 : 1;
+  const int rule = lCase ? 0 : 1;
   for (;;) {
     if (set == list.count) addWindows(list, needle.pattern, needle.findLen, lCase);
     const Probe probe = probeAt(needle.pattern, lCase, list.at[set], list.bytes[set]);
-    const int32_t q =
-        table[probe.count - 1](text, p, bound, needle, probe, set + 1 < list.count || list.more);
+    const BlockScan scan =
+        list.split[set] ? scans.split[direction][rule] : scans.scan[direction][rule][probe.count - 1];
+    const int32_t q = scan(text, p, bound, needle, probe, set + 1 < list.count || list.more);
     if (q >= 0) return q;
     if (q == kSwitchProbe) {
       ++set;

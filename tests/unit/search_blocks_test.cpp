@@ -172,6 +172,24 @@ TEST(SearchBlocks, ThePositionNextToADroppedProbeIsTested) {
   }
 }
 
+// Near-matches of a pattern's two rarest bytes that fail on its next two,
+// one in many pairs of blocks, make the scan drop its split probe at the
+// start of a pair; a match there, or anywhere near, is still found first.
+TEST(SearchBlocks, AMatchWhereASplitProbeIsDroppedIsFound) {
+  const std::string pattern = "jjqqqq";
+  const std::string nearMatch = "qqzz";
+  for (int offset = -70; offset <= 70; ++offset) {
+    std::string text = filler(3000);
+    for (size_t at : {100, 200}) text.replace(at, nearMatch.size(), nearMatch);
+    for (size_t pair = 0; pair < 9; ++pair) text.replace(211 + 128 * pair, nearMatch.size(), nearMatch);
+    text.replace(static_cast<size_t>(1351 + offset), pattern.size(), pattern);
+    ScopedMemo m(text, 0, 0, 10, 39, kBuffSize, kLines);
+    expectAgrees(m, 0, pattern, true, true, false, "match at " + std::to_string(1351 + offset));
+    expectAgrees(m, 0, pattern, true, false, false,
+                 "match at " + std::to_string(1351 + offset) + ", any case");
+  }
+}
+
 // Bytes that differ from a pattern's byte only in the case bit pass the
 // block scans' pre-test without regard to case; only letters may match so.
 TEST(SearchBlocks, CaseBitTwinsThatAreNotLettersNeverMatch) {
