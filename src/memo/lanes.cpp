@@ -10,31 +10,25 @@ namespace {
 // One build's masks of kCount classes, the classes spread over its lanes
 // once per call.
 template <uint32_t kCount>
-uint32_t baseMasks(const uint8_t* p, uint32_t chunks, const ByteClass* classes, uint64_t* out) {
+void baseMasks(const uint8_t* p, uint32_t chunks, const ByteClass* classes, uint64_t* out) {
   Lanes keep[kCount];
   Lanes key[kCount];
   for (uint32_t c = 0; c < kCount; ++c) {
     keep[c] = spreadLanes(classes[c].keep);
     key[c] = spreadLanes(classes[c].key);
   }
-  uint32_t marked = 0;
   for (uint32_t k = 0; k < chunks; ++k, p += kMaskChunk) {
-    uint64_t any = 0;
 #pragma GCC unroll 3
     for (uint32_t c = 0; c < kCount; ++c) {
-      const uint64_t mask = chunkMask(p, [&](Lanes b) { return (Lanes)((b & keep[c]) == key[c]); });
-      *out++ = mask;
-      any |= mask;
+      *out++ = chunkMask(p, [&](Lanes b) { return (Lanes)((b & keep[c]) == key[c]); });
     }
-    marked |= static_cast<uint32_t>(any != 0) << k;
   }
-  return marked;
 }
 
 #ifdef QADREL_WIDE_MASKS
 template <uint32_t kCount>
-__attribute__((target("avx2"))) uint32_t avx2Masks(const uint8_t* p, uint32_t chunks,
-                                                   const ByteClass* classes, uint64_t* out) {
+__attribute__((target("avx2"))) void avx2Masks(const uint8_t* p, uint32_t chunks, const ByteClass* classes,
+                                               uint64_t* out) {
   constexpr uint32_t kHalf = kMaskChunk / 2;
   __m256i keep[kCount];
   __m256i key[kCount];
@@ -42,9 +36,7 @@ __attribute__((target("avx2"))) uint32_t avx2Masks(const uint8_t* p, uint32_t ch
     keep[c] = _mm256_set1_epi8(static_cast<char>(classes[c].keep));
     key[c] = _mm256_set1_epi8(static_cast<char>(classes[c].key));
   }
-  uint32_t marked = 0;
   for (uint32_t k = 0; k < chunks; ++k, p += kMaskChunk) {
-    uint64_t any = 0;
     const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + kHalf));
 #pragma GCC unroll 3
@@ -53,37 +45,27 @@ __attribute__((target("avx2"))) uint32_t avx2Masks(const uint8_t* p, uint32_t ch
           _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_and_si256(low, keep[c]), key[c])));
       const uint32_t highBits = static_cast<uint32_t>(
           _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_and_si256(high, keep[c]), key[c])));
-      const uint64_t mask = lowBits | static_cast<uint64_t>(highBits) << kHalf;
-      *out++ = mask;
-      any |= mask;
+      *out++ = lowBits | static_cast<uint64_t>(highBits) << kHalf;
     }
-    marked |= static_cast<uint32_t>(any != 0) << k;
   }
-  return marked;
 }
 
 template <uint32_t kCount>
-__attribute__((target("avx512f,avx512bw"))) uint32_t avx512Masks(const uint8_t* p, uint32_t chunks,
-                                                                 const ByteClass* classes, uint64_t* out) {
+__attribute__((target("avx512f,avx512bw"))) void avx512Masks(const uint8_t* p, uint32_t chunks,
+                                                             const ByteClass* classes, uint64_t* out) {
   __m512i keep[kCount];
   __m512i key[kCount];
   for (uint32_t c = 0; c < kCount; ++c) {
     keep[c] = _mm512_set1_epi8(static_cast<char>(classes[c].keep));
     key[c] = _mm512_set1_epi8(static_cast<char>(classes[c].key));
   }
-  uint32_t marked = 0;
   for (uint32_t k = 0; k < chunks; ++k, p += kMaskChunk) {
     const __m512i bytes = _mm512_loadu_si512(p);
-    uint64_t any = 0;
 #pragma GCC unroll 3
     for (uint32_t c = 0; c < kCount; ++c) {
-      const uint64_t mask = _mm512_cmpeq_epi8_mask(_mm512_and_si512(bytes, keep[c]), key[c]);
-      *out++ = mask;
-      any |= mask;
+      *out++ = _mm512_cmpeq_epi8_mask(_mm512_and_si512(bytes, keep[c]), key[c]);
     }
-    marked |= static_cast<uint32_t>(any != 0) << k;
   }
-  return marked;
 }
 
 LaneBuild bestBuild() {
@@ -107,7 +89,7 @@ Builds& builds() {
 }
 
 template <uint32_t kCount>
-uint32_t masksOf(const uint8_t* p, uint32_t chunks, const ByteClass* classes, uint64_t* out) {
+void masksOf(const uint8_t* p, uint32_t chunks, const ByteClass* classes, uint64_t* out) {
   switch (builds().used) {
 #ifdef QADREL_WIDE_MASKS
     case LaneBuild::kAvx512: return avx512Masks<kCount>(p, chunks, classes, out);
@@ -123,8 +105,7 @@ void laneUseBuild(LaneBuild most) { builds().used = most < builds().best ? most 
 
 LaneBuild laneBuild() { return builds().used; }
 
-uint32_t classMasks(const uint8_t* p, uint32_t chunks, const ByteClass* classes, uint32_t count,
-                    uint64_t* out) {
+void classMasks(const uint8_t* p, uint32_t chunks, const ByteClass* classes, uint32_t count, uint64_t* out) {
   switch (count) {
     case 1: return masksOf<1>(p, chunks, classes, out);
     case 2: return masksOf<2>(p, chunks, classes, out);

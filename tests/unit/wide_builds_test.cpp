@@ -55,8 +55,7 @@ TEST(WideBuilds, ClassMasksMatchALoopOverTheBytes) {
     for (const Case& c : cases) {
       const uint8_t* p = buffer + c.offset;
       uint64_t out[kMostMaskChunks * kMostClasses];
-      const uint32_t marked = classMasks(p, c.chunks, c.classes, c.count, out);
-      uint32_t expectedMarked = 0;
+      classMasks(p, c.chunks, c.classes, c.count, out);
       for (uint32_t k = 0; k < c.chunks; ++k) {
         for (uint32_t cl = 0; cl < c.count; ++cl) {
           uint64_t expected = 0;
@@ -64,11 +63,10 @@ TEST(WideBuilds, ClassMasksMatchALoopOverTheBytes) {
             const uint8_t b = p[k * kMaskChunk + i];
             if ((b & c.classes[cl].keep) == c.classes[cl].key) expected |= uint64_t{1} << i;
           }
-          ASSERT_EQ(out[k * c.count + cl], expected) << "chunk " << k << ", class " << cl;
-          if (expected != 0) expectedMarked |= 1u << k;
+          ASSERT_EQ(out[k * c.count + cl], expected)
+              << "chunks " << c.chunks << ", offset " << c.offset << ": chunk " << k << ", class " << cl;
         }
       }
-      EXPECT_EQ(marked, expectedMarked) << "chunks " << c.chunks << ", offset " << c.offset;
     }
   });
 }
