@@ -82,15 +82,18 @@ MaskState startMasks(LineMasks& masks, const uint8_t* text, uint32_t len, uint32
   return made + 1;
 }
 
+// The steps of a quick break below are forced inline: they make up the loop
+// of quickLines, where each line waits on the one before.
+
 // The masks of chunk k, made before (k below the chunks made, and no more
 // than kRingChunks below).
-inline uint64_t maskOf(const LineMasks& masks, uint32_t k, uint32_t c) {
+inline __attribute__((always_inline)) uint64_t maskOf(const LineMasks& masks, uint32_t k, uint32_t c) {
   return masks.mask[k % kRingChunks][c];
 }
 
 // The first CR or TAB from s on among the made chunks; the end of the last
 // of them when none is.
-uint32_t firstCrTab(const LineMasks& masks, uint32_t made, uint32_t s) {
+inline __attribute__((always_inline)) uint32_t firstCrTab(const LineMasks& masks, uint32_t made, uint32_t s) {
   uint32_t k = s / kChunkBytes;
   uint64_t bits = maskOf(masks, k, kCrTabClass) & (~uint64_t{0} << (s % kChunkBytes));
   while (bits == 0) {
@@ -102,7 +105,8 @@ uint32_t firstCrTab(const LineMasks& masks, uint32_t made, uint32_t s) {
 
 // The position after the last space from s on below e (s below e), or e
 // when none is.
-inline uint32_t afterLastSpace(const LineMasks& masks, uint32_t s, uint32_t e) {
+inline __attribute__((always_inline)) uint32_t afterLastSpace(const LineMasks& masks, uint32_t s,
+                                                              uint32_t e) {
   constexpr uint32_t kTopBit = kChunkBytes - 1;
   uint32_t k = (e - 1) / kChunkBytes;
   uint64_t bits = maskOf(masks, k, kSpaceClass) << (kTopBit - (e - 1) % kChunkBytes);
@@ -122,9 +126,15 @@ struct LineBreak {
   bool last;      // the line runs to the end of the text
 };
 
+// p + 1: the position after a CR at p that no LF follows. Out of line, so
+// that the test for the LF is a jump, which the processor guesses, rather
+// than a step every line waits on.
+[[gnu::noinline]] uint32_t afterLoneCr(uint32_t p) { return p + 1; }
+
 // The position after a CR at p and the LF after it, if any.
-inline uint32_t afterCr(const uint8_t* text, uint32_t len, uint32_t p) {
-  return p + 1 + (p + 1 < len && text[p + 1] == kLF ? 1u : 0u);
+inline __attribute__((always_inline)) uint32_t afterCr(const uint8_t* text, uint32_t len, uint32_t p) {
+  if (p + 1 >= len || text[p + 1] != kLF) return afterLoneCr(p);
+  return p + 2;
 }
 
 constexpr uint32_t kNotQuick = 0xFFFFFFFFu;  // quickBreak leaves the line to lineBreak
@@ -137,8 +147,8 @@ constexpr uint32_t kNotQuick = 0xFFFFFFFFu;  // quickBreak leaves the line to li
 //
 // Without a CR or TAB before the wrap point every byte up to it is one column
 // wide, so the wrap point is the first byte that does not fit.
-inline uint32_t quickBreak(const uint8_t* text, uint32_t len, LineMasks& masks, MaskState& state, uint32_t s,
-                           uint32_t width) {
+inline __attribute__((always_inline)) uint32_t quickBreak(const uint8_t* text, uint32_t len, LineMasks& masks,
+                                                          MaskState& state, uint32_t s, uint32_t width) {
   const uint32_t reach = s + width;
   if (reach + 1 >= len) return kNotQuick;
   const uint32_t ready = (reach - 1) / kChunkBytes;  // the last chunk read
@@ -278,6 +288,32 @@ uint32_t syncTail(uint16_t* table, uint32_t size, uint32_t n, uint32_t next, int
   return kNoSync;
 }
 
+// Where quickLines stopped: at the line starting at s, to be filled into
+// entry n, which breaks before next (kNotQuick when quickBreak leaves it to
+// lineBreak).
+struct QuickStop {
+  uint32_t n;
+  uint32_t s;
+  uint32_t next;
+};
+
+// Lays out from the line starting at s, filling entries from n on, the lines
+// quickBreak breaks whose next line starts below until, while the table has
+// room; keeps the entries it overwrites in old. The lines of a layout are
+// mostly of this kind, and the loop has little else to hold.
+QuickStop quickLines(const uint8_t* text, uint32_t len, LineMasks& masks, MaskState& state, uint32_t width,
+                     uint16_t* table, uint32_t size, OldEntries& old, uint32_t n, uint32_t s,
+                     uint32_t until) {
+  for (; n < size; ++n) {
+    const uint32_t next = quickBreak(text, len, masks, state, s, width);
+    if (next == kNotQuick || next >= until) return {n, s, next};
+    old.kept[n % kKeptOld] = table[n];
+    table[n] = static_cast<uint16_t>(next);
+    s = next;
+  }
+  return {n, s, kNotQuick};
+}
+
 // Lays lines out from the line starting at s, filling entries from n on.
 // Past syncFrom the tail may be moved instead of recomputed (syncTail).
 // Returns the valid entry count.
@@ -294,7 +330,15 @@ uint32_t layoutFrom(Memo& memo, const uint8_t* text, uint32_t n, uint32_t s, uin
   LineMasks masks;
   MaskState state = startMasks(masks, text, len, s);
   while (n < size) {
-    uint32_t next = quick ? quickBreak(text, len, masks, state, s, static_cast<uint32_t>(width)) : kNotQuick;
+    uint32_t next = kNotQuick;
+    if (quick) {
+      const QuickStop stop =
+          quickLines(text, len, masks, state, static_cast<uint32_t>(width), table, size, old, n, s, syncFrom);
+      n = stop.n;
+      s = stop.s;
+      next = stop.next;
+      if (n >= size) break;
+    }
     if (next == kNotQuick) {
       const LineBreak line = lineBreak(text, len, s, width, tabWidth);
       if (line.last) {
