@@ -10,7 +10,7 @@ namespace {
 // One build's masks of kCount classes, the classes spread over its lanes
 // once per call.
 template <uint32_t kCount>
-void baseMasks(const uint8_t* p, uint32_t chunks, const ByteClass* classes, uint64_t* out) {
+void baseMasks(const uint8_t* p, uint32_t chunks, const ByteClass* classes, uint64_t* out, uint32_t stride) {
   Lanes keep[kCount];
   Lanes key[kCount];
   for (uint32_t c = 0; c < kCount; ++c) {
@@ -20,7 +20,7 @@ void baseMasks(const uint8_t* p, uint32_t chunks, const ByteClass* classes, uint
   for (uint32_t k = 0; k < chunks; ++k, p += kMaskChunk) {
 #pragma GCC unroll 3
     for (uint32_t c = 0; c < kCount; ++c) {
-      *out++ = chunkMask(p, [&](Lanes b) { return (Lanes)((b & keep[c]) == key[c]); });
+      out[c * stride + k] = chunkMask(p, [&](Lanes b) { return (Lanes)((b & keep[c]) == key[c]); });
     }
   }
 }
@@ -28,7 +28,7 @@ void baseMasks(const uint8_t* p, uint32_t chunks, const ByteClass* classes, uint
 #ifdef QADREL_WIDE_MASKS
 template <uint32_t kCount>
 __attribute__((target("avx2"))) void avx2Masks(const uint8_t* p, uint32_t chunks, const ByteClass* classes,
-                                               uint64_t* out) {
+                                               uint64_t* out, uint32_t stride) {
   constexpr uint32_t kHalf = kMaskChunk / 2;
   __m256i keep[kCount];
   __m256i key[kCount];
@@ -45,14 +45,15 @@ __attribute__((target("avx2"))) void avx2Masks(const uint8_t* p, uint32_t chunks
           _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_and_si256(low, keep[c]), key[c])));
       const uint32_t highBits = static_cast<uint32_t>(
           _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_and_si256(high, keep[c]), key[c])));
-      *out++ = lowBits | static_cast<uint64_t>(highBits) << kHalf;
+      out[c * stride + k] = lowBits | static_cast<uint64_t>(highBits) << kHalf;
     }
   }
 }
 
 template <uint32_t kCount>
 __attribute__((target("avx512f,avx512bw"))) void avx512Masks(const uint8_t* p, uint32_t chunks,
-                                                             const ByteClass* classes, uint64_t* out) {
+                                                             const ByteClass* classes, uint64_t* out,
+                                                             uint32_t stride) {
   __m512i keep[kCount];
   __m512i key[kCount];
   for (uint32_t c = 0; c < kCount; ++c) {
@@ -63,7 +64,7 @@ __attribute__((target("avx512f,avx512bw"))) void avx512Masks(const uint8_t* p, u
     const __m512i bytes = _mm512_loadu_si512(p);
 #pragma GCC unroll 3
     for (uint32_t c = 0; c < kCount; ++c) {
-      *out++ = _mm512_cmpeq_epi8_mask(_mm512_and_si512(bytes, keep[c]), key[c]);
+      out[c * stride + k] = _mm512_cmpeq_epi8_mask(_mm512_and_si512(bytes, keep[c]), key[c]);
     }
   }
 }
@@ -89,13 +90,13 @@ Builds& builds() {
 }
 
 template <uint32_t kCount>
-void masksOf(const uint8_t* p, uint32_t chunks, const ByteClass* classes, uint64_t* out) {
+void masksOf(const uint8_t* p, uint32_t chunks, const ByteClass* classes, uint64_t* out, uint32_t stride) {
   switch (builds().used) {
 #ifdef QADREL_WIDE_MASKS
-    case LaneBuild::kAvx512: return avx512Masks<kCount>(p, chunks, classes, out);
-    case LaneBuild::kAvx2: return avx2Masks<kCount>(p, chunks, classes, out);
+    case LaneBuild::kAvx512: return avx512Masks<kCount>(p, chunks, classes, out, stride);
+    case LaneBuild::kAvx2: return avx2Masks<kCount>(p, chunks, classes, out, stride);
 #endif
-    default: return baseMasks<kCount>(p, chunks, classes, out);
+    default: return baseMasks<kCount>(p, chunks, classes, out, stride);
   }
 }
 
@@ -105,10 +106,11 @@ void laneUseBuild(LaneBuild most) { builds().used = most < builds().best ? most 
 
 LaneBuild laneBuild() { return builds().used; }
 
-void classMasks(const uint8_t* p, uint32_t chunks, const ByteClass* classes, uint32_t count, uint64_t* out) {
+void classMasks(const uint8_t* p, uint32_t chunks, const ByteClass* classes, uint32_t count, uint64_t* out,
+                uint32_t stride) {
   switch (count) {
-    case 1: return masksOf<1>(p, chunks, classes, out);
-    case 2: return masksOf<2>(p, chunks, classes, out);
-    default: return masksOf<3>(p, chunks, classes, out);
+    case 1: return masksOf<1>(p, chunks, classes, out, stride);
+    case 2: return masksOf<2>(p, chunks, classes, out, stride);
+    default: return masksOf<3>(p, chunks, classes, out, stride);
   }
 }

@@ -91,7 +91,8 @@ LaneBuild laneBuild();
 
 // For each of the chunks chunks (at most kMostMaskChunks) of kMaskChunk bytes at
 // p, and each of the count classes (1 to kMostClasses), the mask of the
-// chunk's bytes in the class: out[k * count + c] has bit i set when byte
+// chunk's bytes in the class: out[c * stride + k] has bit i set when byte
 // p[k * kMaskChunk + i] is in class c. Reads exactly chunks * kMaskChunk
 // bytes.
-void classMasks(const uint8_t* p, uint32_t chunks, const ByteClass* classes, uint32_t count, uint64_t* out);
+void classMasks(const uint8_t* p, uint32_t chunks, const ByteClass* classes, uint32_t count, uint64_t* out,
+                uint32_t stride);

@@ -37,7 +37,7 @@ struct LineMasks {
   const uint8_t* text;
   uint32_t len;
   uint32_t batch;                           // chunks the next call makes beyond the one asked for
-  uint64_t mask[kRingChunks][kClassCount];  // chunk k at k % kRingChunks
+  uint64_t mask[kClassCount][kRingChunks];  // chunk k at k % kRingChunks
 };
 
 // Where a layout stands in the masks; kept apart from them, so that it stays
@@ -64,7 +64,8 @@ MaskState startMasks(LineMasks& masks, const uint8_t* text, uint32_t len, uint32
   while (made < whole) {
     const uint32_t slot = made % kRingChunks;
     const uint32_t chunks = std::min({whole - made, kRingChunks - slot, kMostMaskChunks});
-    classMasks(masks.text + made * kChunkBytes, chunks, kLineClasses, kClassCount, masks.mask[slot]);
+    classMasks(masks.text + made * kChunkBytes, chunks, kLineClasses, kClassCount, &masks.mask[0][slot],
+               kRingChunks);
     made += chunks;
   }
   if (made > k) return made;
@@ -76,9 +77,8 @@ MaskState startMasks(LineMasks& masks, const uint8_t* text, uint32_t len, uint32
     if (byte == kCR || byte == kTab) crTabs |= uint64_t{1} << i;
     if (byte == kSpace) spaces |= uint64_t{1} << i;
   }
-  uint64_t* mask = masks.mask[made % kRingChunks];
-  mask[kCrTabClass] = crTabs;
-  mask[kSpaceClass] = spaces;
+  masks.mask[kCrTabClass][made % kRingChunks] = crTabs;
+  masks.mask[kSpaceClass][made % kRingChunks] = spaces;
   return made + 1;
 }
 
@@ -88,7 +88,7 @@ MaskState startMasks(LineMasks& masks, const uint8_t* text, uint32_t len, uint32
 // The masks of chunk k, made before (k below the chunks made, and no more
 // than kRingChunks below).
 inline __attribute__((always_inline)) uint64_t maskOf(const LineMasks& masks, uint32_t k, uint32_t c) {
-  return masks.mask[k % kRingChunks][c];
+  return masks.mask[c][k % kRingChunks];
 }
 
 // The first CR or TAB from s on among the made chunks; the end of the last

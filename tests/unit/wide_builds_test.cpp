@@ -55,7 +55,7 @@ TEST(WideBuilds, ClassMasksMatchALoopOverTheBytes) {
     for (const Case& c : cases) {
       const uint8_t* p = buffer + c.offset;
       uint64_t out[kMostMaskChunks * kMostClasses];
-      classMasks(p, c.chunks, c.classes, c.count, out);
+      classMasks(p, c.chunks, c.classes, c.count, out, kMostMaskChunks);
       for (uint32_t k = 0; k < c.chunks; ++k) {
         for (uint32_t cl = 0; cl < c.count; ++cl) {
           uint64_t expected = 0;
@@ -63,7 +63,7 @@ TEST(WideBuilds, ClassMasksMatchALoopOverTheBytes) {
             const uint8_t b = p[k * kMaskChunk + i];
             if ((b & c.classes[cl].keep) == c.classes[cl].key) expected |= uint64_t{1} << i;
           }
-          ASSERT_EQ(out[k * c.count + cl], expected)
+          ASSERT_EQ(out[cl * kMostMaskChunks + k], expected)
               << "chunks " << c.chunks << ", offset " << c.offset << ": chunk " << k << ", class " << cl;
         }
       }
