@@ -520,9 +520,10 @@ inline bool tooManyMisses(Misses& misses, int32_t q) { return tooMany(misses, q,
 
 // A block scan up from p to last and one down from p to s, each testing
 // pairs of blocks that lie wholly in its range, the nearest to p first, on
-// one build's BITS(at) (the bits of the 64 positions from at that pass the
-// probe), NONE(a, b) (whether two blocks' bits are all clear) and MATCH(q)
-// (whether position q matches). A split probe (kSplit) tests every pair on
+// one build's BITS(at) (the test of the 64 positions from at on the probe),
+// NONE(a, b) (whether no position of two blocks passes), BITSOF(a) (a
+// block's bits, bit i set where position i passes) and MATCH(q) (whether
+// position q matches). A split probe (kSplit) tests every pair on
 // its first kFirstBytes with FIRST(at) only, and a pair where some position
 // passes on the rest with REST(at, bits); it is dropped when too many pairs
 // pass its first bytes. Each returns the first match, or -1 with p the next
@@ -561,7 +562,7 @@ constexpr int kFirstBytes = 2;
     low = REST(text + (FROM), low);                                                  \
     high = REST(text + (FROM) + kBlock, high);                                       \
   }
-#define QADREL_BLOCK_SCANS(UP, DOWN, TARGET, LANES, SPREAD, BITS, FIRST, REST, NONE, MATCH)                  \
+#define QADREL_BLOCK_SCANS(UP, DOWN, TARGET, LANES, SPREAD, BITS, FIRST, REST, NONE, BITSOF, MATCH)          \
   template <bool kFold, int kCount, bool kSplit>                                                             \
   TARGET int32_t UP(const uint8_t* text, int32_t& p, int32_t last, const Needle& needle, const Probe& probe, \
                     bool canSwitch) {                                                                        \
@@ -575,8 +576,8 @@ constexpr int kFirstBytes = 2;
         return -1;                                                                                           \
       }                                                                                                      \
       QADREL_TEST_PAIR(at, BITS, FIRST, REST, NONE)                                                          \
-      QADREL_TRY_UP(low, at, MATCH)                                                                          \
-      QADREL_TRY_UP(high, at + kBlock, MATCH)                                                                \
+      QADREL_TRY_UP(BITSOF(low), at, MATCH)                                                                  \
+      QADREL_TRY_UP(BITSOF(high), at + kBlock, MATCH)                                                        \
     }                                                                                                        \
   }                                                                                                          \
   template <bool kFold, int kCount, bool kSplit>                                                             \
@@ -593,8 +594,8 @@ constexpr int kFirstBytes = 2;
       }                                                                                                      \
       const int32_t from = at - kPair + 1;                                                                   \
       QADREL_TEST_PAIR(from, BITS, FIRST, REST, NONE)                                                        \
-      QADREL_TRY_DOWN(high, from + kBlock, MATCH)                                                            \
-      QADREL_TRY_DOWN(low, from, MATCH)                                                                      \
+      QADREL_TRY_DOWN(BITSOF(high), from + kBlock, MATCH)                                                    \
+      QADREL_TRY_DOWN(BITSOF(low), from, MATCH)                                                              \
     }                                                                                                        \
   }
 
@@ -621,34 +622,65 @@ QADREL_AVX2_INLINE void spreadAvx2(const Probe& probe, const Needle&, Avx2Lanes&
       _mm256_set1_epi8(static_cast<char>(probe.mask[0] | probe.mask[1] | probe.mask[2] | probe.mask[3]));
 }
 
-// The bits of the 32 positions from at that pass the probe's bytes kFrom to
-// kTo (not included).
+// A block's test: for each half, the probe bytes kFrom to kTo (not
+// included) XORed with their keys and ORed together, and the case bit added
+// without regard to case, so that a position passes where its lane is
+// lanes.pass.
+struct Avx2Sums {
+  __m256i low;
+  __m256i high;
+};
+
 template <bool kFold, int kFrom, int kTo>
-QADREL_AVX2_INLINE uint32_t avx2Bits(const uint8_t* at, const Probe& probe, const Avx2Lanes& lanes) {
-  __m256i sum = _mm256_setzero_si256();
+QADREL_AVX2_INLINE __m256i avx2Half(const uint8_t* at, const Probe& probe, const Avx2Lanes& lanes) {
+  __m256i sum = kFold ? lanes.caseBit : _mm256_setzero_si256();
 #pragma GCC unroll 4
   for (int k = kFrom; k < kTo; ++k) {
     const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + probe.at[k]));
     sum = _mm256_or_si256(sum, _mm256_xor_si256(bytes, lanes.key[k]));
   }
-  if (kFold) sum = _mm256_or_si256(sum, lanes.caseBit);
-  const __m256i passing = _mm256_cmpeq_epi8(sum, kFold ? lanes.caseBit : _mm256_setzero_si256());
-  return static_cast<uint32_t>(_mm256_movemask_epi8(passing));
+  return sum;
 }
 
 template <bool kFold, int kFrom, int kTo>
-QADREL_AVX2_INLINE uint64_t avx2Block(const uint8_t* at, const Probe& probe, const Avx2Lanes& lanes) {
-  return avx2Bits<kFold, kFrom, kTo>(at, probe, lanes) |
-         static_cast<uint64_t>(avx2Bits<kFold, kFrom, kTo>(at + kHalfBlock, probe, lanes)) << kHalfBlock;
+QADREL_AVX2_INLINE Avx2Sums avx2Block(const uint8_t* at, const Probe& probe, const Avx2Lanes& lanes) {
+  return {avx2Half<kFold, kFrom, kTo>(at, probe, lanes),
+          avx2Half<kFold, kFrom, kTo>(at + kHalfBlock, probe, lanes)};
+}
+
+template <bool kFold, int kCount>
+QADREL_AVX2_INLINE Avx2Sums avx2Rest(const uint8_t* at, const Probe& probe, const Avx2Lanes& lanes,
+                                     Avx2Sums sums) {
+  const Avx2Sums rest = avx2Block<kFold, kFirstBytes, kCount>(at, probe, lanes);
+  return {_mm256_or_si256(sums.low, rest.low), _mm256_or_si256(sums.high, rest.high)};
+}
+
+// Whether no lane of a and b passes: all lanes are at least lanes.pass, so
+// the least of them is it when one is.
+template <bool kFold>
+QADREL_AVX2_INLINE bool avx2None(const Avx2Sums& a, const Avx2Sums& b, const Avx2Lanes& lanes) {
+  const __m256i least = _mm256_min_epu8(_mm256_min_epu8(a.low, a.high), _mm256_min_epu8(b.low, b.high));
+  const __m256i passing = _mm256_cmpeq_epi8(least, kFold ? lanes.caseBit : _mm256_setzero_si256());
+  return _mm256_testz_si256(passing, passing) != 0;
+}
+
+template <bool kFold>
+QADREL_AVX2_INLINE uint64_t avx2BitsOf(const Avx2Sums& sums, const Avx2Lanes& lanes) {
+  const __m256i pass = kFold ? lanes.caseBit : _mm256_setzero_si256();
+  const uint32_t low = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(sums.low, pass)));
+  const uint32_t high = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(sums.high, pass)));
+  return low | static_cast<uint64_t>(high) << kHalfBlock;
 }
 
 #define QADREL_AVX2_BITS(at) avx2Block<kFold, 0, kCount>(at, probe, lanes)
 #define QADREL_AVX2_FIRST(at) avx2Block<kFold, 0, kFirstBytes>(at, probe, lanes)
-#define QADREL_AVX2_REST(at, bits) ((bits)&avx2Block<kFold, kFirstBytes, kCount>(at, probe, lanes))
+#define QADREL_AVX2_REST(at, sums) avx2Rest<kFold, kCount>(at, probe, lanes, sums)
 #define QADREL_AVX2_MATCH(q) matchBytes(text + (q), needle.pattern, needle.findLen, !kFold)
-#define QADREL_AVX2_NONE(a, b) (((a) | (b)) == 0)
+#define QADREL_AVX2_NONE(a, b) avx2None<kFold>(a, b, lanes)
+#define QADREL_AVX2_BITSOF(sums) avx2BitsOf<kFold>(sums, lanes)
 QADREL_BLOCK_SCANS(avx2ScanUp, avx2ScanDown, QADREL_AVX2, Avx2Lanes, spreadAvx2, QADREL_AVX2_BITS,
-                   QADREL_AVX2_FIRST, QADREL_AVX2_REST, QADREL_AVX2_NONE, QADREL_AVX2_MATCH)
+                   QADREL_AVX2_FIRST, QADREL_AVX2_REST, QADREL_AVX2_NONE, QADREL_AVX2_BITSOF,
+                   QADREL_AVX2_MATCH)
 
 // The AVX-512 build: a block is one vector of 64 lanes, its bits one
 // compare's mask, and a passing position is compared 64 bytes at once.
@@ -717,8 +749,10 @@ QADREL_WIDE_INLINE bool wideMatch(const uint8_t* at, const Needle& needle, const
 #define QADREL_WIDE_REST(at, bits) wideRest<kCount>(at, probe, lanes, bits)
 #define QADREL_WIDE_MATCH(q) wideMatch<kFold>(text + (q), needle, lanes)
 #define QADREL_WIDE_NONE(a, b) _kortestz_mask64_u8(a, b)
+#define QADREL_WIDE_BITSOF(bits) (bits)
 QADREL_BLOCK_SCANS(wideScanUp, wideScanDown, QADREL_WIDE, WideLanes, spreadWide, QADREL_WIDE_BITS,
-                   QADREL_WIDE_FIRST, QADREL_WIDE_REST, QADREL_WIDE_NONE, QADREL_WIDE_MATCH)
+                   QADREL_WIDE_FIRST, QADREL_WIDE_REST, QADREL_WIDE_NONE, QADREL_WIDE_BITSOF,
+                   QADREL_WIDE_MATCH)
 
 bool hasAvx2() {
   static const bool has = [] {
