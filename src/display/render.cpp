@@ -221,11 +221,13 @@ void clearRow(const RowPass& pass) {
   std::memcpy(pass.row + count - kStep, &spaces, sizeof spaces);
 }
 
-// Whether every row of the pass is a common one: no block, and the window
-// neither panned nor cut off at the screen's left. Its rows are all in the
-// text colour, which the pass starts in.
+// Whether every row of the pass is a common one: no block, the window
+// neither panned nor cut off at the screen's left, and rows of at least
+// sixteen cells. Its rows are all in the text colour, which the pass starts
+// in.
 bool plainPass(const RowPass& pass) {
-  return !pass.block && pass.memo.nLeftCol == 0 && pass.view.colBegin == 0;
+  return !pass.block && pass.memo.nLeftCol == 0 && pass.view.colBegin == 0 &&
+         pass.view.colEnd >= static_cast<int>(kLaneBytes);
 }
 
 // Blanks row[from, width) of a row of at least sixteen cells, sixteen at a
@@ -239,39 +241,43 @@ inline void blankTail(uint8_t* row, int from, int width) {
   std::memcpy(row + width - kStep, &spaces, sizeof spaces);
 }
 
-// Copies bytes from `from` to `to` up to the first CR or TAB among the first
-// count of them, testing and copying sixteen at a time (two sixteens a
-// step); returns how many come before it (count when there is none). Bytes
-// after the CR or TAB, up to the end of its sixteen, are copied too. The test
-// is nextCrOrTab's: a byte is a CR or a TAB exactly when it equals TAB once
-// bit 2 is cleared.
+// Copies the count bytes at `from` to `to` (which do not overlap) and returns
+// how many come before the first CR or TAB among them (count when there is
+// none). Sixteen bytes are copied and tested at a time, the last sixteen
+// ending at count. A line holds a CR only in its last two bytes, so the
+// position is taken from the last sixteen's test; when an earlier sixteen
+// holds a CR or TAB (a row with a tab, as a rule) the bytes are searched
+// again one by one. The test is nextCrOrTab's: a byte is a CR or a TAB
+// exactly when it equals TAB once bit 2 is cleared.
 inline int copyToCrOrTab(uint8_t* to, const uint8_t* from, int count) {
   constexpr int kStep = kLaneBytes;
-  if (count < kStep) {
+  const auto firstCrOrTab = [&] {
     int i = 0;
-    for (; i < count && from[i] != kCR && from[i] != kTab; ++i) to[i] = from[i];
+    while (i < count && from[i] != kCR && from[i] != kTab) ++i;
     return i;
+  };
+  if (count < kStep) {
+    copyShort(to, from, count);
+    return firstCrOrTab();
   }
   const Lanes keep = spreadLanes(static_cast<uint8_t>(~(kCR ^ kTab)));
   const Lanes tabs = spreadLanes(kTab);
-  const auto copyAt = [&](int at) {
-    const Lanes lanes = loadLanes(from + at);
-    std::memcpy(to + at, &lanes, sizeof lanes);
-    return laneMask((Lanes)((lanes & keep) == tabs));
-  };
+  // The lanes that met a CR or TAB before the last sixteen; sixteen bytes
+  // exactly count as bytes before them too.
+  Lanes before{};
+  const int last = count - kStep;
   int i = 0;
-  for (; i + 2 * kStep <= count; i += 2 * kStep) {
-    const uint32_t bits = copyAt(i) | copyAt(i + kStep) << kStep;
-    if (bits != 0) return i + std::countr_zero(bits);
-  }
-  if (i + kStep <= count) {
-    const uint32_t bits = copyAt(i);
-    if (bits != 0) return i + std::countr_zero(bits);
+  do {
+    const Lanes lanes = loadLanes(from + i);
+    std::memcpy(to + i, &lanes, sizeof lanes);
+    before |= (Lanes)((lanes & keep) == tabs);
     i += kStep;
-  }
-  if (i == count) return count;
-  const uint32_t bits = copyAt(count - kStep);
-  return bits != 0 ? count - kStep + std::countr_zero(bits) : count;
+  } while (i < last);
+  const Lanes lanes = loadLanes(from + last);
+  std::memcpy(to + last, &lanes, sizeof lanes);
+  if (laneMask(before) != 0) return firstCrOrTab();
+  const uint32_t bits = laneMask((Lanes)((lanes & keep) == tabs));
+  return bits != 0 ? last + std::countr_zero(bits) : count;
 }
 
 // renderLine for a row of a plain pass, from the count bytes of its line that
@@ -281,15 +287,11 @@ inline int copyToCrOrTab(uint8_t* to, const uint8_t* from, int count) {
 // the bytes, and the row then needs renderLine.
 inline bool renderPlainRow(uint8_t* row, const uint8_t* bytes, int count, int width, bool eof, uint8_t crMark,
                            uint8_t eofMark) {
-  if (width < static_cast<int>(kLaneBytes)) {
-    std::fill(row + count, row + width, kSpace);
-  } else {
-    blankTail(row, count, width);
-  }
+  blankTail(row, count, width);
   const int n = copyToCrOrTab(row, bytes, count);
   if (n < count) {
     if (bytes[n] == kTab) return false;
-    // The bytes copied after the CR: its LF, as a rule.
+    // The bytes after the CR: its LF, as a rule.
     row[n] = crMark;
     if (n + 1 < count) row[n + 1] = kSpace;
     for (int i = n + 2; i < count; ++i) row[i] = kSpace;
@@ -306,35 +308,34 @@ inline bool renderPlainRow(uint8_t* row, const uint8_t* bytes, int count, int wi
 // loop has the registers to itself.
 [[gnu::noinline]] int paintPlainLines(RowPass& pass, int r, uint32_t line, bool all) {
   const Memo& memo = pass.memo;
-  const uint16_t* table = memo.pLineTable;
+  if (r >= pass.view.rowEnd || line >= memo.nMaxLines) return r;
+  const int rows =
+      all ? static_cast<int>(std::min<int64_t>(pass.view.rowEnd - r, int64_t{memo.nMaxLines} - line)) : 1;
+  const uint16_t* entry = memo.pLineTable + line;  // entry[k] starts the line of row r + k
   const uint8_t* text = pass.text;
   uint8_t* row = pass.row;
   const int width = pass.view.colEnd;
-  const int rowEnd = pass.view.rowEnd;
-  const uint32_t lines = memo.nMaxLines;
-  const int top = memo.nTop;
+  const int top = memo.nTop + r;
   const int left = memo.nLeft;
   const uint8_t crMark = static_cast<uint8_t>(memo.nCrMark & 0xFF);
   const uint8_t eofMark = static_cast<uint8_t>(memo.nEofMark & 0xFF);
-  for (; r < rowEnd && line < lines; ++r, ++line) {
-    const uint32_t s = table[line];
-    const uint32_t e = table[line + 1];
-    if (e == kNoPos) break;
-    const bool last = table[line + 2] == kNoPos;
-    const uint32_t length = e - s;
-    const int count = static_cast<int>(std::min(length, static_cast<uint32_t>(width)));
-    const bool eof = last && length < static_cast<uint32_t>(width);
-    if (!renderPlainRow(row, text + s, count, width, eof, crMark, eofMark)) {
+  for (int k = 0; k < rows; ++k) {
+    const uint32_t s = entry[k];
+    const uint32_t e = entry[k + 1];
+    if (e == kNoPos) return r + k;
+    const bool last = entry[k + 2] == kNoPos;
+    const int length = static_cast<int>(e - s);
+    if (!renderPlainRow(row, text + s, std::min(length, width), width, last && length < width, crMark,
+                        eofMark)) {
       int startCol = -1;
       int endCol = -1;
       clearRow(pass);
-      renderLine(pass, line, startCol, endCol);
+      renderLine(pass, line + static_cast<uint32_t>(k), startCol, endCol);
     }
-    termWriteAt(top + r, left, row, static_cast<size_t>(width));
-    if (last) return r + 1;
-    if (!all) break;
+    termWriteAt(top + k, left, row, static_cast<size_t>(width));
+    if (last) return r + k + 1;
   }
-  return r;
+  return all ? r + rows : r;
 }
 
 // Paints the lines from window row r (line `line`) down, all of them or only

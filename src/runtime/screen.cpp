@@ -122,12 +122,24 @@ void termBatchEnd() {
                               std::to_string(count));
 }
 
-void termWriteAt(int row, int col, const uint8_t* bytes, size_t count) {
-  if (qadrel::runtime::tracing()) traceWriteAt(row, col, count);
-  Screen& s = screen();
+// The colour of the terminal's next writes, as the cells keep it.
+qadrel::Colour writeColour(const Screen& s) {
   qadrel::Colour colour;
   std::memcpy(colour.data(), s.colour.bytes, sizeof s.colour.bytes);
-  writeCells(s, row, col, bytes, count, colour);
+  return colour;
+}
+
+// termWriteAt while tracing or before the screen is made, out of line so
+// that the common write needs no frame of its own.
+[[gnu::noinline, gnu::cold]] void termWriteAtSlowly(int row, int col, const uint8_t* bytes, size_t count) {
+  if (qadrel::runtime::tracing()) traceWriteAt(row, col, count);
+  Screen& s = screen();
+  writeCells(s, row, col, bytes, count, writeColour(s));
+}
+
+void termWriteAt(int row, int col, const uint8_t* bytes, size_t count) {
+  if (qadrel::runtime::tracing() || gScreen == nullptr) return termWriteAtSlowly(row, col, bytes, count);
+  writeCells(*gScreen, row, col, bytes, count, writeColour(*gScreen));
 }
 
 void termSetCursorPos(int row, int col) {
