@@ -455,6 +455,7 @@ ProbeList makeProbeList(const uint8_t* pattern, uint16_t findLen, bool lCase) {
     return list;
   }
   list.bytes[0] = 2;
+  if (commonness(pattern[rarest[1]], lCase) > kRareRank) list.count = 0;  // the two would pass too often
   std::copy(rarest, rarest + kProbeBytes, list.at[list.count]);
   list.split[list.count] = true;
   list.bytes[list.count++] = kProbeBytes;
@@ -803,9 +804,14 @@ int32_t blockScan(const BlockScans& scans, const uint8_t* text, int32_t from, in
   bool overlapped = false;
   const int direction = lForward ? 0 : 1;
   const int rule = lCase ? 0 : 1;
+  int made = -1;  // the entry of the list probe was made from
+  Probe probe{};
   for (;;) {
     if (set == list.count) addWindows(list, needle.pattern, needle.findLen, lCase);
-    const Probe probe = probeAt(needle.pattern, lCase, list.at[set], list.bytes[set]);
+    if (made != set) {
+      probe = probeAt(needle.pattern, lCase, list.at[set], list.bytes[set]);
+      made = set;
+    }
     const BlockScan scan =
         list.split[set] ? scans.split[direction][rule] : scans.scan[direction][rule][probe.count - 1];
     const int32_t q = scan(text, p, bound, needle, probe, set + 1 < list.count || list.more);
@@ -821,7 +827,6 @@ int32_t blockScan(const BlockScans& scans, const uint8_t* text, int32_t from, in
     p = lForward ? bound - kPair + 1 : bound + kPair - 1;
     overlapped = true;
   }
-  const Probe probe = probeAt(needle.pattern, lCase, list.at[set], list.bytes[set]);
   for (; lForward ? p <= bound : p >= bound; p += lForward ? 1 : -1) {
     if (passes(text + p, probe) && matchBytes(text + p, needle.pattern, needle.findLen, lCase)) return p;
   }
