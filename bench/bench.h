@@ -25,10 +25,6 @@ constexpr int kWideRows = 60;
 constexpr int kWideCols = 200;
 constexpr int kScreenRows = kWideRows + 2;
 constexpr int kScreenCols = kWideCols + 2;
-// Floors are timed in batches lasting about kFloorBatchTime seconds (at most
-// kMostFloorBatch runs), so that no floor is the clock's cost.
-constexpr double kFloorBatchTime = 1e-6;
-constexpr int kMostFloorBatch = 64;
 constexpr int kLineLimitSmall = 2000;  // the second line limit the memory is measured at
 constexpr int kBuffSize = 65500;
 constexpr int kMaxLines = 32765;
@@ -127,11 +123,17 @@ struct FloorWork {
 // before.
 FloorWork& floorWorkOf(const Variant& v);
 
-// The physical floor of some work, timed like an operation.
+// The physical floor of some work, timed like an operation: in batches of
+// runs timed together, so that no floor is the clock's cost. The batch is
+// fixed, so that it does not change with the machine's state when it would
+// be measured: as many runs as last about a microsecond on an undisturbed
+// core of the machine the figures come from, and one for a floor as long as
+// that, which then meets the caches as an operation does.
 struct Floor {
   const char* key;
   const char* label;
   void (*timed)(FloorWork&);
+  int batch;  // runs timed together
 };
 const std::vector<Floor>& floors();
 

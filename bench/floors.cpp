@@ -89,27 +89,26 @@ FloorWork& floorWorkOf(const Variant& v) {
 
 const std::vector<Floor>& floors() {
   static const std::vector<Floor> table = {
-      {"memmove_start", "memmove of the whole text by one byte", [](FloorWork& w) { moveTail(w, 0); }},
+      {"memmove_start", "memmove of the whole text by one byte", [](FloorWork& w) { moveTail(w, 0); }, 2},
       {"memmove_middle", "memmove of the bytes after the middle by one byte",
-       [](FloorWork& w) { moveTail(w, w.v.middle); }},
+       [](FloorWork& w) { moveTail(w, w.v.middle); }, 4},
       {"memmove_block", "memmove of the bytes after the block over it",
-       [](FloorWork& w) { moveBytes(w, w.v.blockEnd, w.v.blockStart, w.v.text.size() - w.v.blockEnd); }},
-      {"memchr_text", "memchr over the whole text", [](FloorWork& w) { scan(w, w.v.text.size()); }},
-      {"memchr_block", "memchr over the block", [](FloorWork& w) { scan(w, w.v.block.size()); }},
-      {"memcpy_text", "memcpy of the whole text", [](FloorWork& w) { copy(w, w.v.text.size()); }},
-      {"memcpy_block", "memcpy of the block", [](FloorWork& w) { copy(w, w.v.block.size()); }},
+       [](FloorWork& w) { moveBytes(w, w.v.blockEnd, w.v.blockStart, w.v.text.size() - w.v.blockEnd); }, 6},
+      {"memchr_text", "memchr over the whole text", [](FloorWork& w) { scan(w, w.v.text.size()); }, 2},
+      {"memchr_block", "memchr over the block", [](FloorWork& w) { scan(w, w.v.block.size()); }, 7},
+      {"memcpy_text", "memcpy of the whole text", [](FloorWork& w) { copy(w, w.v.text.size()); }, 2},
+      {"memcpy_block", "memcpy of the block", [](FloorWork& w) { copy(w, w.v.block.size()); }, 5},
       {"memmove_memcpy_1000", "memmove of the tail after the middle by 1,000 bytes, memcpy of 1,000",
-       [](FloorWork& w) { openAndCopy(w, w.v.wordStart, kInsertBytes, w.v.text.size() - w.v.wordStart); }},
+       [](FloorWork& w) { openAndCopy(w, w.v.wordStart, kInsertBytes, w.v.text.size() - w.v.wordStart); }, 4},
       {"memmove_memcpy_block", "memmove of the tail after the block start by the block, memcpy of it",
-       [](FloorWork& w) {
-         openAndCopy(w, w.v.blockStart, w.v.block.size(), w.v.text.size() - w.v.blockEnd);
-       }},
+       [](FloorWork& w) { openAndCopy(w, w.v.blockStart, w.v.block.size(), w.v.text.size() - w.v.blockEnd); },
+       3},
       {"grid_window", "writing 78 x 23 cells into a screen grid",
-       [](FloorWork& w) { writeCells(w, kWindowRows, kWindowCols); }},
-      {"grid_row", "writing 78 cells into a screen grid",
-       [](FloorWork& w) { writeCells(w, 1, kWindowCols); }},
+       [](FloorWork& w) { writeCells(w, kWindowRows, kWindowCols); }, 2},
+      {"grid_row", "writing 78 cells into a screen grid", [](FloorWork& w) { writeCells(w, 1, kWindowCols); },
+       32},
       {"grid_window_wide", "writing 200 x 60 cells into a screen grid",
-       [](FloorWork& w) { writeCells(w, kWideRows, kWideCols); }},
+       [](FloorWork& w) { writeCells(w, kWideRows, kWideCols); }, 1},
   };
   return table;
 }

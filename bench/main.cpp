@@ -32,7 +32,6 @@ constexpr int kLineColumns = 76;          // lines of the prose, about 72 column
 constexpr int kMemoryMemos = 256;
 constexpr double kMinTime = 0.1;  // seconds of timed work per benchmark
 constexpr double kQuickMinTime = 1e-4;
-constexpr int kCalibrationRuns = 15;  // single runs of a floor that choose its batch
 
 double seconds(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double>(to - from).count();
@@ -45,36 +44,12 @@ const bench::Floor* floorNamed(const char* key) {
   return nullptr;
 }
 
-// How many of a floor's work are timed together: enough that a batch lasts
-// kFloorBatchTime, so that the clock's own cost is a small part of it, but no
-// more, so that a floor as long as that is timed alone and meets the caches
-// as an operation does. Found once per floor and text from the quickest of
-// some single runs, which a disturbed moment does not change.
-int batchOf(const bench::Floor& floor, bench::FloorWork& work) {
-  static std::map<std::string, int> batches;
-  const std::string key = work.v.name + "/" + floor.key;
-  auto found = batches.find(key);
-  if (found != batches.end()) return found->second;
-  std::vector<double> once;
-  for (int i = 0; i < kCalibrationRuns; ++i) {
-    Clock::time_point start = Clock::now();
-    floor.timed(work);
-    once.push_back(seconds(start, Clock::now()));
-  }
-  const double single = std::max(*std::min_element(once.begin(), once.end()), 1e-9);
-  const int batch =
-      std::clamp(static_cast<int>(std::ceil(bench::kFloorBatchTime / single)), 1, bench::kMostFloorBatch);
-  batches[key] = batch;
-  return batch;
-}
-
 // The time of one floor's work, from a batch of them timed together.
 double timeFloor(const bench::Floor& floor, bench::FloorWork& work) {
-  const int batch = batchOf(floor, work);
   Clock::time_point start = Clock::now();
-  for (int i = 0; i < batch; ++i) floor.timed(work);
+  for (int i = 0; i < floor.batch; ++i) floor.timed(work);
   Clock::time_point end = Clock::now();
-  return seconds(start, end) / batch;
+  return seconds(start, end) / floor.batch;
 }
 
 // Each iteration probes the machine, times the operation and then its floors,

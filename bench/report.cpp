@@ -304,7 +304,7 @@ void printMemory(const MemoryResult& m) {
 }
 
 void printGoals(const std::vector<Variant>& variants, const std::vector<MemoryResult>& memory) {
-  std::printf("\n%-52s", "goal (median of same-iteration ratios)");
+  std::printf("\n%-52s", "goal (same-iteration ratios; typing: of its bound)");
   for (const Variant& v : variants) std::printf(" %9s %6s", v.name.c_str(), "");
   std::printf("\n");
   for (const Goal& goal : goals()) {
