@@ -519,15 +519,15 @@ inline bool tooMany(Misses& misses, int32_t q, int limit, int32_t span) {
 
 inline bool tooManyMisses(Misses& misses, int32_t q) { return tooMany(misses, q, kMissLimit, kMissSpan); }
 
-// A block scan up from p to last and one down from p to s, each testing
-// pairs of blocks that lie wholly in its range, the nearest to p first, on
+// A block scan from p up to bound (kUp) or down to it, testing pairs of
+// blocks that lie wholly in its range, the nearest to p first, on
 // one build's BITS(at) (the test of the 64 positions from at on the probe),
 // NONE(a, b) (whether no position of two blocks passes), BITSOF(a) (a
 // block's bits, bit i set where position i passes) and MATCH(q) (whether
 // position q matches). A split probe (kSplit) tests every pair on
 // its first kFirstBytes with FIRST(at) only, and a pair where some position
 // passes on the rest with REST(at, bits); it is dropped when too many pairs
-// pass its first bytes. Each returns the first match, or -1 with p the next
+// pass its first bytes. It returns the first match, or -1 with p the next
 // position it has not tested, or kSwitchProbe (when canSwitch) with p the
 // next position it has not tested or compared.
 constexpr int kFirstBytes = 2;
@@ -563,41 +563,29 @@ constexpr int kFirstBytes = 2;
     low = REST(text + (FROM), low);                                                  \
     high = REST(text + (FROM) + kBlock, high);                                       \
   }
-#define QADREL_BLOCK_SCANS(UP, DOWN, TARGET, LANES, SPREAD, BITS, FIRST, REST, NONE, BITSOF, MATCH)          \
-  template <bool kFold, int kCount, bool kSplit>                                                             \
-  TARGET int32_t UP(const uint8_t* text, int32_t& p, int32_t last, const Needle& needle, const Probe& probe, \
-                    bool canSwitch) {                                                                        \
-    LANES lanes;                                                                                             \
-    SPREAD(probe, needle, lanes);                                                                            \
-    Misses misses;                                                                                           \
-    Misses hits;                                                                                             \
-    for (int32_t at = p;; at += kPair) {                                                                     \
-      if (at + kPair - 1 > last) {                                                                           \
-        p = at;                                                                                              \
-        return -1;                                                                                           \
-      }                                                                                                      \
-      QADREL_TEST_PAIR(at, BITS, FIRST, REST, NONE)                                                          \
-      QADREL_TRY_UP(BITSOF(low), at, MATCH)                                                                  \
-      QADREL_TRY_UP(BITSOF(high), at + kBlock, MATCH)                                                        \
-    }                                                                                                        \
-  }                                                                                                          \
-  template <bool kFold, int kCount, bool kSplit>                                                             \
-  TARGET int32_t DOWN(const uint8_t* text, int32_t& p, int32_t s, const Needle& needle, const Probe& probe,  \
-                      bool canSwitch) {                                                                      \
-    LANES lanes;                                                                                             \
-    SPREAD(probe, needle, lanes);                                                                            \
-    Misses misses;                                                                                           \
-    Misses hits;                                                                                             \
-    for (int32_t at = p;; at -= kPair) {                                                                     \
-      if (at - kPair + 1 < s) {                                                                              \
-        p = at;                                                                                              \
-        return -1;                                                                                           \
-      }                                                                                                      \
-      const int32_t from = at - kPair + 1;                                                                   \
-      QADREL_TEST_PAIR(from, BITS, FIRST, REST, NONE)                                                        \
-      QADREL_TRY_DOWN(BITSOF(high), from + kBlock, MATCH)                                                    \
-      QADREL_TRY_DOWN(BITSOF(low), from, MATCH)                                                              \
-    }                                                                                                        \
+#define QADREL_BLOCK_SCAN(NAME, TARGET, LANES, SPREAD, BITS, FIRST, REST, NONE, BITSOF, MATCH) \
+  template <bool kFold, int kCount, bool kSplit, bool kUp>                                     \
+  TARGET int32_t NAME(const uint8_t* text, int32_t& p, int32_t bound, const Needle& needle,    \
+                      const Probe& probe, bool canSwitch) {                                    \
+    LANES lanes;                                                                               \
+    SPREAD(probe, needle, lanes);                                                              \
+    Misses misses;                                                                             \
+    Misses hits;                                                                               \
+    for (int32_t at = p;; at += kUp ? kPair : -kPair) {                                        \
+      if (kUp ? at + kPair - 1 > bound : at - kPair + 1 < bound) {                             \
+        p = at;                                                                                \
+        return -1;                                                                             \
+      }                                                                                        \
+      const int32_t from = kUp ? at : at - kPair + 1;                                          \
+      QADREL_TEST_PAIR(from, BITS, FIRST, REST, NONE)                                          \
+      if constexpr (kUp) {                                                                     \
+        QADREL_TRY_UP(BITSOF(low), from, MATCH)                                                \
+        QADREL_TRY_UP(BITSOF(high), from + kBlock, MATCH)                                      \
+      } else {                                                                                 \
+        QADREL_TRY_DOWN(BITSOF(high), from + kBlock, MATCH)                                    \
+        QADREL_TRY_DOWN(BITSOF(low), from, MATCH)                                              \
+      }                                                                                        \
+    }                                                                                          \
   }
 
 // What the block scans compare a passing position with.
@@ -679,9 +667,8 @@ QADREL_AVX2_INLINE uint64_t avx2BitsOf(const Avx2Sums& sums, const Avx2Lanes& la
 #define QADREL_AVX2_MATCH(q) matchBytes(text + (q), needle.pattern, needle.findLen, !kFold)
 #define QADREL_AVX2_NONE(a, b) avx2None<kFold>(a, b, lanes)
 #define QADREL_AVX2_BITSOF(sums) avx2BitsOf<kFold>(sums, lanes)
-QADREL_BLOCK_SCANS(avx2ScanUp, avx2ScanDown, QADREL_AVX2, Avx2Lanes, spreadAvx2, QADREL_AVX2_BITS,
-                   QADREL_AVX2_FIRST, QADREL_AVX2_REST, QADREL_AVX2_NONE, QADREL_AVX2_BITSOF,
-                   QADREL_AVX2_MATCH)
+QADREL_BLOCK_SCAN(avx2Scan, QADREL_AVX2, Avx2Lanes, spreadAvx2, QADREL_AVX2_BITS, QADREL_AVX2_FIRST,
+                  QADREL_AVX2_REST, QADREL_AVX2_NONE, QADREL_AVX2_BITSOF, QADREL_AVX2_MATCH)
 
 // The AVX-512 build: a block is one vector of 64 lanes, its bits one
 // compare's mask, and a passing position is compared 64 bytes at once.
@@ -751,9 +738,8 @@ QADREL_WIDE_INLINE bool wideMatch(const uint8_t* at, const Needle& needle, const
 #define QADREL_WIDE_MATCH(q) wideMatch<kFold>(text + (q), needle, lanes)
 #define QADREL_WIDE_NONE(a, b) _kortestz_mask64_u8(a, b)
 #define QADREL_WIDE_BITSOF(bits) (bits)
-QADREL_BLOCK_SCANS(wideScanUp, wideScanDown, QADREL_WIDE, WideLanes, spreadWide, QADREL_WIDE_BITS,
-                   QADREL_WIDE_FIRST, QADREL_WIDE_REST, QADREL_WIDE_NONE, QADREL_WIDE_BITSOF,
-                   QADREL_WIDE_MATCH)
+QADREL_BLOCK_SCAN(wideScan, QADREL_WIDE, WideLanes, spreadWide, QADREL_WIDE_BITS, QADREL_WIDE_FIRST,
+                  QADREL_WIDE_REST, QADREL_WIDE_NONE, QADREL_WIDE_BITSOF, QADREL_WIDE_MATCH)
 
 bool hasAvx2() {
   static const bool has = [] {
@@ -781,16 +767,17 @@ struct BlockScans {
   BlockScan split[2][2];
 };
 
-#define QADREL_SCAN_TABLE(UP, DOWN)                                                                 \
-  {                                                                                                 \
-    {{{UP<false, 1, false>, UP<false, 2, false>, UP<false, 3, false>, UP<false, 4, false>},         \
-      {UP<true, 1, false>, UP<true, 2, false>, UP<true, 3, false>, UP<true, 4, false>}},            \
-     {{DOWN<false, 1, false>, DOWN<false, 2, false>, DOWN<false, 3, false>, DOWN<false, 4, false>}, \
-      {DOWN<true, 1, false>, DOWN<true, 2, false>, DOWN<true, 3, false>, DOWN<true, 4, false>}}},   \
-        {{UP<false, 4, true>, UP<true, 4, true>}, {DOWN<false, 4, true>, DOWN<true, 4, true>}},     \
+#define QADREL_SCAN_ROW(SCAN, FOLD, UP) \
+  { SCAN<FOLD, 1, false, UP>, SCAN<FOLD, 2, false, UP>, SCAN<FOLD, 3, false, UP>, SCAN<FOLD, 4, false, UP> }
+#define QADREL_SCAN_TABLE(SCAN)                                                  \
+  {                                                                              \
+    {{QADREL_SCAN_ROW(SCAN, false, true), QADREL_SCAN_ROW(SCAN, true, true)},    \
+     {QADREL_SCAN_ROW(SCAN, false, false), QADREL_SCAN_ROW(SCAN, true, false)}}, \
+        {{SCAN<false, 4, true, true>, SCAN<true, 4, true, true>},                \
+         {SCAN<false, 4, true, false>, SCAN<true, 4, true, false>}},             \
   }
-constexpr BlockScans kAvx2Scans = QADREL_SCAN_TABLE(avx2ScanUp, avx2ScanDown);
-constexpr BlockScans kWideScans = QADREL_SCAN_TABLE(wideScanUp, wideScanDown);
+constexpr BlockScans kAvx2Scans = QADREL_SCAN_TABLE(avx2Scan);
+constexpr BlockScans kWideScans = QADREL_SCAN_TABLE(wideScan);
 
 // A match among the candidates from `from` to bound (up to it when lForward,
 // else down to it), the nearest to `from` first, or -1. The block scans run
