@@ -428,8 +428,9 @@ constexpr int32_t kHitSpan = 2048;     // ... within this many positions drop it
 constexpr int32_t kSwitchProbe = -2;   // a block scan's result: go on with the next probe
 
 // The probes a scan may use, in order, as their offsets: the pattern's two
-// rarest bytes by commonness, then its four rarest split (the first two of
-// them tested on every pair of blocks, the others only where those pass).
+// rarest bytes by commonness when they are rare, then its four rarest split
+// (the first two of them tested on every pair of blocks, the others only
+// where those pass).
 // When the scan has dropped those, runs of kWindowBytes side by side among
 // the first kProbeReach bytes come next, rarest by commonness first (the
 // earlier of equals first), each run of bytes once: in prose a few bytes
@@ -455,8 +456,11 @@ ProbeList makeProbeList(const uint8_t* pattern, uint16_t findLen, bool lCase) {
     return list;
   }
   list.bytes[0] = 2;
-  if (commonness(pattern[rarest[1]], lCase) > kRareRank) list.count = 0;  // the two would pass too often
-  std::copy(rarest, rarest + kProbeBytes, list.at[list.count]);
+  if (commonness(pattern[rarest[1]], lCase) > kRareRank) {
+    list.count = 0;  // the two would pass too often: the split probe takes entry 0
+  } else {
+    std::copy(rarest, rarest + kProbeBytes, list.at[list.count]);
+  }
   list.split[list.count] = true;
   list.bytes[list.count++] = kProbeBytes;
   list.more = true;
