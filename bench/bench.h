@@ -122,6 +122,10 @@ struct FloorWork {
 // the store-to-load checks meet them, do not depend on which benchmarks ran
 // before.
 FloorWork& floorWorkOf(const Variant& v);
+// Writes rows rows of cols bytes (rows after rows) into the cells of a grid
+// of kScreenRows x kScreenCols from the window's corner, character and
+// colour, as the runtime's screen keeps them.
+void writeCellRows(qadrel::Cell* grid, const uint8_t* bytes, int rows, int cols);
 
 // The physical floor of some work, timed like an operation: in batches of
 // runs timed together, so that no floor is the clock's cost. The batch is
@@ -139,12 +143,18 @@ const std::vector<Floor>& floors();
 
 // The machine's state. On a shared machine another program on the same
 // physical core (a sibling hardware thread of the host) slows code that keeps
-// the core's units busy far more than code that waits on memory, so that an
+// the core's units busy far more than code that waits on memory, and at
+// other times slows the writing of cells and not the units, so that an
 // operation and its floor timed together still meet it differently. The
-// probe, a fixed run of independent additions timed in every iteration just
-// before the operation, shows that state: it runs at its quiet time on an
-// undisturbed core and up to twice as long on a shared one.
-double timeProbe();
+// probe, timed in every iteration just before the operation, shows that
+// state: a fixed run of independent additions, and the cells of one window
+// written into a grid of its own, each at its quiet time on an undisturbed
+// core.
+struct Probe {
+  double units;   // seconds of the additions
+  double stores;  // seconds of the cells
+};
+Probe timeProbe();
 // Moves the process to the allowed CPU where the probe runs fastest now (the
 // current one unless another is clearly faster) and keeps it there; returns
 // that CPU, or -1 when it cannot be known.
@@ -159,24 +169,27 @@ struct QuietWatch {
   int slowRun = 0;  // disturbed probes in a row
   int cold = 0;     // iterations still to count as disturbed after a move
 };
-double probeIteration(QuietWatch& watch);
-// An iteration counts as quiet when its probe took at most kQuietProbe times
-// the least probe time of the run. A benchmark's figures come from its quiet
+Probe probeIteration(QuietWatch& watch);
+// An iteration counts as quiet when each part of its probe took at most
+// kQuietProbe times that part's least time in the run. A benchmark's figures come from its quiet
 // iterations when it has at least kLeastQuiet of them and they are at least
-// kLeastQuietShare of all; else from all of them, and the report marks it
-// disturbed.
+// kLeastQuietShare of all; else from the least disturbed of them, that
+// share (at least kLeastQuiet) with the quickest probes, and the report
+// marks it disturbed.
 constexpr double kQuietProbe = 1.15;
 constexpr size_t kLeastQuiet = 20;
 constexpr double kLeastQuietShare = 0.1;
 
 // Iteration times in seconds by benchmark name. The floors of an operation,
 // timed in the same iterations, go under the name followed by kPairedFloor
-// (and kSecondFloor), its probe times under the name followed by kProbe; the
+// (and kSecondFloor), its probe's parts under the name followed by kProbe
+// and kStoreProbe; the
 // i-th sample of each belongs to the same iteration.
 std::vector<double>& samplesOf(const std::string& name);
 constexpr const char* kPairedFloor = "#floor";
 constexpr const char* kSecondFloor = "#floor2";
 constexpr const char* kProbe = "#probe";
+constexpr const char* kStoreProbe = "#probe_stores";
 // The median of a name's samples over its benchmark's quiet iterations (NaN
 // when the name has none).
 double medianOf(const std::string& name);

@@ -50,20 +50,7 @@ void openAndCopy(FloorWork& w, uint32_t pos, size_t count, size_t tail) {
   benchmark::ClobberMemory();
 }
 
-// Writes rows rows of cols of the window's bytes into the grid's cells,
-// character and colour, as the runtime's screen keeps them.
-void writeCells(FloorWork& w, int rows, int cols) {
-  const qadrel::Colour colour{255, 255, 255, 0, 0, 0, 0, 0};
-  for (int r = 0; r < rows; ++r) {
-    const uint8_t* bytes = w.rows.data() + static_cast<size_t>(r) * cols;
-    qadrel::Cell* cells = w.grid.data() + static_cast<size_t>(kTop + r) * kScreenCols + kLeft;
-    for (int c = 0; c < cols; ++c) {
-      cells[c].ch = bytes[c];
-      cells[c].colour = colour;
-    }
-  }
-  benchmark::ClobberMemory();
-}
+void writeCells(FloorWork& w, int rows, int cols) { writeCellRows(w.grid.data(), w.rows.data(), rows, cols); }
 
 FloorWork makeFloorWork(const Variant& v) {
   FloorWork w{v,
@@ -79,6 +66,19 @@ FloorWork makeFloorWork(const Variant& v) {
 }
 
 }  // namespace
+
+__attribute__((noinline)) void writeCellRows(qadrel::Cell* grid, const uint8_t* bytes, int rows, int cols) {
+  const qadrel::Colour colour{255, 255, 255, 0, 0, 0, 0, 0};
+  for (int r = 0; r < rows; ++r) {
+    const uint8_t* from = bytes + static_cast<size_t>(r) * cols;
+    qadrel::Cell* cells = grid + static_cast<size_t>(kTop + r) * kScreenCols + kLeft;
+    for (int c = 0; c < cols; ++c) {
+      cells[c].ch = from[c];
+      cells[c].colour = colour;
+    }
+  }
+  benchmark::ClobberMemory();
+}
 
 FloorWork& floorWorkOf(const Variant& v) {
   static std::map<const Variant*, std::unique_ptr<FloorWork>> made;

@@ -54,7 +54,8 @@ double timeFloor(const bench::Floor& floor, bench::FloorWork& work) {
 
 // Each iteration probes the machine, times the operation and then its floors,
 // so that all meet the same state of the machine; the floors' times go under
-// NAME#floor and NAME#floor2, the probe's under NAME#probe.
+// NAME#floor and NAME#floor2, the probe's parts under NAME#probe and
+// NAME#probe_stores.
 void runOperation(benchmark::State& state, const bench::Operation& op, const bench::Variant& v,
                   const std::string& name) {
   bench::settleOnQuietCpu();
@@ -70,10 +71,13 @@ void runOperation(benchmark::State& state, const bench::Operation& op, const ben
   std::vector<double>& floorSamples = bench::samplesOf(name + bench::kPairedFloor);
   std::vector<double>& floor2Samples = bench::samplesOf(name + bench::kSecondFloor);
   std::vector<double>& probes = bench::samplesOf(name + bench::kProbe);
+  std::vector<double>& storeProbes = bench::samplesOf(name + bench::kStoreProbe);
   bench::QuietWatch watch;
   for (auto _ : state) {
     if (op.pre != nullptr) op.pre(m);
-    probes.push_back(bench::probeIteration(watch));
+    const bench::Probe probe = bench::probeIteration(watch);
+    probes.push_back(probe.units);
+    storeProbes.push_back(probe.stores);
     Clock::time_point start = Clock::now();
     op.timed(m);
     Clock::time_point end = Clock::now();
@@ -90,8 +94,8 @@ void runOperation(benchmark::State& state, const bench::Operation& op, const ben
 
 // The same operation on two memos of the same text, one with its history on
 // (the default) and one with it off, timed in turn in each iteration; the
-// times with it off go under NAME#off, the slower of the two probes (one
-// before each) under NAME#probe.
+// times with it off go under NAME#off, the slower of the two probes' parts
+// (one probe before each) under NAME#probe and NAME#probe_stores.
 void runHistoryPair(benchmark::State& state, const bench::Operation& op, const bench::Variant& v,
                     const std::string& name) {
   bench::settleOnQuietCpu();
@@ -101,15 +105,17 @@ void runHistoryPair(benchmark::State& state, const bench::Operation& op, const b
   bench::BenchMemo* memos[] = {&on, &off};
   std::vector<double>* samples[] = {&bench::samplesOf(name), &bench::samplesOf(name + bench::kHistoryOff)};
   std::vector<double>& probes = bench::samplesOf(name + bench::kProbe);
+  std::vector<double>& storeProbes = bench::samplesOf(name + bench::kStoreProbe);
   bench::QuietWatch watch;
   for (bench::BenchMemo* m : memos) op.setup(*m);
   for (auto _ : state) {
     double onTime = 0;
-    double probe = 0;
+    bench::Probe probe{0, 0};
     for (int i = 0; i < 2; ++i) {
       bench::BenchMemo& m = *memos[i];
       if (op.pre != nullptr) op.pre(m);
-      probe = std::max(probe, bench::probeIteration(watch));
+      const bench::Probe before = bench::probeIteration(watch);
+      probe = {std::max(probe.units, before.units), std::max(probe.stores, before.stores)};
       Clock::time_point start = Clock::now();
       op.timed(m);
       Clock::time_point end = Clock::now();
@@ -117,7 +123,8 @@ void runHistoryPair(benchmark::State& state, const bench::Operation& op, const b
       samples[i]->push_back(seconds(start, end));
       if (i == 0) onTime = seconds(start, end);
     }
-    probes.push_back(probe);
+    probes.push_back(probe.units);
+    storeProbes.push_back(probe.stores);
     state.SetIterationTime(onTime);
   }
   const std::string fault =
@@ -135,9 +142,12 @@ void runFloor(benchmark::State& state, const bench::Floor& floor, const bench::V
   bench::FloorWork& work = bench::floorWorkOf(v);
   std::vector<double>& samples = bench::samplesOf(name);
   std::vector<double>& probes = bench::samplesOf(name + bench::kProbe);
+  std::vector<double>& storeProbes = bench::samplesOf(name + bench::kStoreProbe);
   bench::QuietWatch watch;
   for (auto _ : state) {
-    probes.push_back(bench::probeIteration(watch));
+    const bench::Probe probe = bench::probeIteration(watch);
+    probes.push_back(probe.units);
+    storeProbes.push_back(probe.stores);
     const double once = timeFloor(floor, work);
     state.SetIterationTime(once);
     samples.push_back(once);

@@ -25,21 +25,36 @@ const std::vector<double>* samplesNamed(const std::string& name) {
   return found == samples().end() || found->second.empty() ? nullptr : &found->second;
 }
 
-// The least probe time of the run: the probe on an undisturbed core.
+// The least time of a part of the probe in the run (the samples named with
+// that suffix): the part on an undisturbed core.
+double leastOf(const char* part) {
+  double found = NAN;
+  for (const auto& [name, times] : samples()) {
+    if (!name.ends_with(part)) continue;
+    for (double t : times) found = std::isnan(found) ? t : std::min(found, t);
+  }
+  return found;
+}
+
 double quietProbe() {
-  static const double least = [] {
-    double found = NAN;
-    for (const auto& [name, times] : samples()) {
-      if (!name.ends_with(kProbe)) continue;
-      for (double t : times) found = std::isnan(found) ? t : std::min(found, t);
-    }
-    return found;
-  }();
+  static const double least = leastOf(kProbe);
   return least;
 }
 
+double quietStores() {
+  static const double least = leastOf(kStoreProbe);
+  return least;
+}
+
+// How far an iteration's probe lay above its quiet time: the larger of its
+// two parts' times over their least times.
+double disturbance(const std::vector<double>& units, const std::vector<double>& stores, size_t i) {
+  return std::max(units[i] / quietProbe(), i < stores.size() ? stores[i] / quietStores() : 1.0);
+}
+
 // The iterations of one benchmark that its figures come from: the quiet
-// ones, or all when too few are quiet (disturbed).
+// ones, or when too few are quiet (disturbed) the least disturbed: the
+// tenth of all (at least kLeastQuiet) with the quickest probes.
 struct Kept {
   std::vector<size_t> at;  // indices of the iterations
   size_t all = 0;          // iterations in all
@@ -59,17 +74,26 @@ const Kept& keptOf(const std::string& benchmark) {
     if (const std::vector<double>* own = samplesNamed(benchmark)) {
       for (size_t i = 0; i < own->size(); ++i) kept.at.push_back(i);
     }
+    const std::vector<double>* stores = samplesNamed(benchmark + kStoreProbe);
+    const std::vector<double> none;
     if (const std::vector<double>* probes = samplesNamed(benchmark + kProbe)) {
+      const std::vector<double>& s = stores != nullptr ? *stores : none;
       kept.at.clear();
       kept.all = probes->size();
       for (size_t i = 0; i < probes->size(); ++i) {
-        if ((*probes)[i] <= kQuietProbe * quietProbe()) kept.at.push_back(i);
+        if (disturbance(*probes, s, i) <= kQuietProbe) kept.at.push_back(i);
       }
       kept.quiet = kept.at.size();
       kept.disturbed = kept.at.size() < kLeastQuiet || kept.at.size() < kLeastQuietShare * kept.all;
       if (kept.disturbed) {
-        kept.at.clear();
-        for (size_t i = 0; i < probes->size(); ++i) kept.at.push_back(i);
+        // The least disturbed iterations: those with the quickest probes.
+        kept.at.resize(probes->size());
+        for (size_t i = 0; i < probes->size(); ++i) kept.at[i] = i;
+        std::stable_sort(kept.at.begin(), kept.at.end(), [&](size_t a, size_t b) {
+          return disturbance(*probes, s, a) < disturbance(*probes, s, b);
+        });
+        const size_t least = std::max(kLeastQuiet, static_cast<size_t>(kLeastQuietShare * kept.all));
+        kept.at.resize(std::min(kept.at.size(), least));
       }
     }
     found = made.emplace(benchmark, std::move(kept)).first;
@@ -208,9 +232,9 @@ void printMachine() {
     disturbed += kept.disturbed ? 1 : 0;
   }
   std::printf(
-      "\nmachine: probe %.3f us when quiet; %zu of %zu iterations quiet (probe <= %.2f x that);"
-      " %zu of %zu benchmarks disturbed\n",
-      quietProbe() * kMicro, quiet, all, kQuietProbe, disturbed, benchmarks);
+      "\nmachine: probe %.3f us of additions and %.3f us of cells when quiet; %zu of %zu iterations quiet"
+      " (each part <= %.2f x that); %zu of %zu benchmarks disturbed\n",
+      quietProbe() * kMicro, quietStores() * kMicro, quiet, all, kQuietProbe, disturbed, benchmarks);
 }
 
 void printOperations(const std::vector<Variant>& variants) {

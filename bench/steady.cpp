@@ -43,10 +43,18 @@ __attribute__((noinline)) uint64_t probeWork(int rounds) {
   return a + b + c + d + e + f;
 }
 
-// The median of kSettleProbes probes on the CPU the process runs on now.
+double seconds(Clock::time_point from, Clock::time_point to) {
+  return std::chrono::duration<double>(to - from).count();
+}
+
+// The median of kSettleProbes probes (both parts) on the CPU the process
+// runs on now.
 double probeHere() {
   std::vector<double> times;
-  for (int i = 0; i < kSettleProbes; ++i) times.push_back(timeProbe());
+  for (int i = 0; i < kSettleProbes; ++i) {
+    const Probe probe = timeProbe();
+    times.push_back(probe.units + probe.stores);
+  }
   std::nth_element(times.begin(), times.begin() + kSettleProbes / 2, times.end());
   return times[kSettleProbes / 2];
 }
@@ -60,20 +68,25 @@ bool runOn(int cpu) {
 
 }  // namespace
 
-double timeProbe() {
+Probe timeProbe() {
+  static std::vector<qadrel::Cell> grid(static_cast<size_t>(kScreenRows) * kScreenCols);
+  static const std::vector<uint8_t> bytes(static_cast<size_t>(kWindowRows) * kWindowCols, 'a');
   const Clock::time_point start = Clock::now();
   const uint64_t sum = probeWork(kProbeRounds);
+  const Clock::time_point middle = Clock::now();
+  writeCellRows(grid.data(), bytes.data(), kWindowRows, kWindowCols);
   const Clock::time_point end = Clock::now();
   asm volatile("" : : "r"(sum));
-  return std::chrono::duration<double>(end - start).count();
+  return {seconds(start, middle), seconds(middle, end)};
 }
 
-double probeIteration(QuietWatch& watch) {
-  static double least = std::numeric_limits<double>::infinity();
+Probe probeIteration(QuietWatch& watch) {
+  static Probe least{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
   static Clock::time_point lastMove;
-  const double time = timeProbe();
-  least = std::min(least, time);
-  watch.slowRun = time <= kQuietProbe * least ? 0 : watch.slowRun + 1;
+  const Probe probe = timeProbe();
+  least = {std::min(least.units, probe.units), std::min(least.stores, probe.stores)};
+  const bool quiet = probe.units <= kQuietProbe * least.units && probe.stores <= kQuietProbe * least.stores;
+  watch.slowRun = quiet ? 0 : watch.slowRun + 1;
   if (watch.slowRun >= kSlowRun &&
       std::chrono::duration<double>(Clock::now() - lastMove).count() >= kLeastBetweenMoves) {
     settleOnQuietCpu();
@@ -81,9 +94,9 @@ double probeIteration(QuietWatch& watch) {
     watch.slowRun = 0;
     watch.cold = kColdAfterMove;
   }
-  if (watch.cold == 0) return time;
+  if (watch.cold == 0) return probe;
   --watch.cold;
-  return std::numeric_limits<double>::infinity();
+  return {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
 }
 
 int settleOnQuietCpu() {
