@@ -61,8 +61,8 @@ bool argsMatch(const char* pattern) {
   int i = 1;
   const char* p = pattern;
   while (*p != '\0') {
-    const char* end = std::strchr(p, ',');
-    if (end == nullptr) end = p + std::strlen(p);
+    const char* end = p;
+    while (*end != '\0' && *end != ',') ++end;
     unsigned t = i <= count ? hostArgType(i) : 0;
     if (!patternAccepts(p, end, t)) return false;
     p = *end == ',' ? end + 1 : end;

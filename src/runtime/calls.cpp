@@ -1,10 +1,9 @@
 // Calls by symbol: the stack of host-call frames, the argument and result
 // services the engine reads and writes, and the host-side wrappers.
-#include <cctype>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <unordered_map>
 #include <vector>
 
 #include "edit/history.h"
@@ -46,29 +45,92 @@ void createWrapper(std::vector<Value>& args) {
 }
 
 Value runFrame(const HostOperation& op, std::vector<Value> args) {
-  gFrames.push_back(CallFrame{std::move(args), Value{}});
+  gFrames.emplace_back().args = std::move(args);
   runOperation(op);
   Value out = std::move(gFrames.back().result);
   gFrames.pop_back();
   return out;
 }
 
+char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// A symbol as a key: its bytes upper-cased and cut as symbolOf does, padded
+// with zeros to sixteen bytes.
+struct SymbolKey {
+  char bytes[16];
+  bool operator==(const SymbolKey& other) const { return std::memcmp(bytes, other.bytes, sizeof bytes) == 0; }
+};
+static_assert(kOpNameLength < sizeof(SymbolKey::bytes));
+
+SymbolKey keyOf(std::string_view name) {
+  SymbolKey key{};
+  const size_t n = std::min(name.size(), static_cast<size_t>(kOpNameLength));
+  for (size_t i = 0; i < n; ++i) key.bytes[i] = upperAscii(name[i]);
+  return key;
+}
+
 // findOperation walks the whole table; the symbols an application calls are
-// few and called often, so each one's row is remembered after its first call.
-const HostOperation* lookupOperation(const std::string& symbol) {
-  static std::unordered_map<std::string, const HostOperation*> known;
-  auto found = known.find(symbol);
-  if (found != known.end()) return found->second;
-  const HostOperation* op = findOperation(symbol.c_str());
-  if (op != nullptr) known.emplace(symbol, op);
+// few and called often, so each one's row is remembered after its first call,
+// in a small open-addressed table keyed by the symbol's bytes (a call then
+// builds no string and hashes sixteen bytes). A symbol the table has no room
+// for is looked up in full every time; one that names no operation is never
+// remembered.
+constexpr size_t kKnownSlots = 256;  // a power of two, above the operations' names
+
+struct KnownSymbol {
+  SymbolKey key;
+  const HostOperation* op = nullptr;  // null: the slot is empty
+};
+
+size_t slotOf(const SymbolKey& key) {
+  uint64_t lo = 0;
+  uint64_t hi = 0;
+  std::memcpy(&lo, key.bytes, sizeof lo);
+  std::memcpy(&hi, key.bytes + sizeof lo, sizeof hi);
+  const uint64_t mixed = (lo ^ (hi * 0x9E3779B97F4A7C15ULL)) * 0xC2B2AE3D27D4EB4FULL;
+  return static_cast<size_t>(mixed >> 56) & (kKnownSlots - 1);
+}
+
+const HostOperation* lookupOperation(std::string_view name) {
+  static KnownSymbol known[kKnownSlots];
+  const SymbolKey key = keyOf(name);
+  size_t slot = slotOf(key);
+  for (size_t probe = 0; probe < kKnownSlots; ++probe, slot = (slot + 1) & (kKnownSlots - 1)) {
+    KnownSymbol& entry = known[slot];
+    if (entry.op == nullptr) {
+      const HostOperation* op = findOperation(key.bytes);
+      if (op != nullptr) entry = KnownSymbol{key, op};
+      return op;
+    }
+    if (entry.key == key) return entry.op;
+  }
+  return findOperation(key.bytes);
+}
+
+const HostOperation* createOperation() {
+  static const HostOperation* const op = findOperation("QDCREATE");
   return op;
+}
+
+// The current frame's result set to a value of type and one payload field;
+// the same as assigning a fresh Value, without building one.
+Value& freshResult(Type type) {
+  Value& r = result();
+  r.type = type;
+  r.byRef = false;
+  r.number = 0;
+  r.logical = false;
+  r.date = 0;
+  r.text.clear();
+  r.items.clear();
+  return r;
 }
 
 }  // namespace
 
 std::string symbolOf(std::string_view name) {
   std::string symbol(name.substr(0, kOpNameLength));
-  for (char& c : symbol) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (char& c : symbol) c = upperAscii(c);
   return symbol;
 }
 
@@ -83,10 +145,9 @@ void undoGroupEnd(int handle) {
 }
 
 Value call(std::string_view name, std::vector<Value> args) {
-  std::string symbol = symbolOf(name);
-  const HostOperation* op = lookupOperation(symbol);
+  const HostOperation* op = lookupOperation(name);
   if (op == nullptr) throw UnknownSymbol("unknown operation " + std::string(name));
-  if (symbol == "QDCREATE") createWrapper(args);
+  if (op == createOperation()) createWrapper(args);
   return runFrame(*op, std::move(args));
 }
 
@@ -152,16 +213,16 @@ int hostArgLogical(int n) {
   return v != nullptr && v->type == Type::Logical && v->logical ? 1 : 0;
 }
 
-void hostReturnInt(int16_t value) { qadrel::result() = Value::numeric(value); }
+void hostReturnInt(int16_t value) { qadrel::freshResult(Type::Numeric).number = value; }
 
-void hostReturnLong(int32_t value) { qadrel::result() = Value::numeric(value); }
+void hostReturnLong(int32_t value) { qadrel::freshResult(Type::Numeric).number = value; }
 
-void hostReturnLogical(int value) { qadrel::result() = Value::boolean(value != 0); }
+void hostReturnLogical(int value) { qadrel::freshResult(Type::Logical).logical = value != 0; }
 
 void hostReturnString(const char* text) {
-  qadrel::result() = Value::character(std::string_view(text, std::strlen(text)));
+  qadrel::freshResult(Type::Character).text.assign(text, std::strlen(text));
 }
 
 void hostReturnBytes(const void* bytes, size_t count) {
-  qadrel::result() = Value::character(std::string_view(static_cast<const char*>(bytes), count));
+  qadrel::freshResult(Type::Character).text.assign(static_cast<const char*>(bytes), count);
 }

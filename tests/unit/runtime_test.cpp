@@ -82,12 +82,19 @@ TEST(ArgumentRead, TypesLengthsAndReferences) {
 
 void returnBytes() { hostReturnBytes("x\0y", 3); }
 void returnNothing() {}
+void returnTwice() {
+  hostReturnString("first");
+  hostReturnLogical(1);
+}
 
 TEST(Results, BytesKeepNulsAndNoResultIsNil) {
   HostOperation bytes{"QDTEST", "", FrameKind::kNone, nullptr, returnBytes};
   HostOperation none{"QDTEST", "", FrameKind::kNone, nullptr, returnNothing};
   EXPECT_EQ(qadrel::runtime::callOperation(bytes, {}).text, std::string("x\0y", 3));
   EXPECT_TRUE(qadrel::runtime::callOperation(none, {}).isNil());
+  HostOperation twice{"QDTEST", "", FrameKind::kNone, nullptr, returnTwice};
+  EXPECT_EQ(qadrel::runtime::callOperation(twice, {}),
+            qadrel::Value::boolean(true));  // the later result, whole
 }
 
 TEST(Symbols, NamesAreCutAndUpperCased) {
@@ -96,6 +103,22 @@ TEST(Symbols, NamesAreCutAndUpperCased) {
   EXPECT_TRUE(qadrel::isOperation("qderrcode"));
   EXPECT_FALSE(qadrel::isOperation("qdNoSuchThing"));
   EXPECT_THROW(qadrel::call("qdNoSuchThing", {}), qadrel::UnknownSymbol);
+  // Calls are looked up through a table of the symbols seen before: every
+  // spelling of one symbol reaches the same operation, before and after the
+  // first call, and an unknown name stays unknown however often it is called.
+  for (int round = 0; round < 2; ++round) {
+    for (const char* name : {"qdErrCode", "QDERRCODE", "qderrcode"}) {
+      EXPECT_EQ(qadrel::call(name, {}), qadrel::Value::numeric(lastErrorCode()))
+          << name << " round " << round;
+    }
+    const qadrel::Value delimiters = qadrel::call("qdSetWordDelim", {});
+    EXPECT_EQ(delimiters.type, qadrel::Type::Character);
+    for (const char* name : {"QDSETWORDDELIM", "qdsetwordd", "QdSetWordDxyz"}) {
+      EXPECT_EQ(qadrel::call(name, {}), delimiters) << name << " round " << round;
+    }
+    EXPECT_THROW(qadrel::call("qdNoSuchThing", {}), qadrel::UnknownSymbol);
+    EXPECT_THROW(qadrel::call(std::string_view("qdErr\0Code", 10), {}), qadrel::UnknownSymbol);
+  }
 }
 
 TEST(VirtualMemory, LocksNestByCount) {
