@@ -171,12 +171,14 @@ struct QuietWatch {
 };
 Probe probeIteration(QuietWatch& watch);
 // An iteration counts as quiet when each part of its probe took at most
-// kQuietProbe times that part's least time in the run. A benchmark's figures come from its quiet
+// kQuietProbe times that part's quiet time: the least over the benchmarks of
+// each one's kQuietQuantile of that part's times. A benchmark's figures come from its quiet
 // iterations when it has at least kLeastQuiet of them and they are at least
 // kLeastQuietShare of all; else from the least disturbed of them, that
 // share (at least kLeastQuiet) with the quickest probes, and the report
 // marks it disturbed.
 constexpr double kQuietProbe = 1.15;
+constexpr double kQuietQuantile = 0.001;
 constexpr size_t kLeastQuiet = 20;
 constexpr double kLeastQuietShare = 0.1;
 

@@ -25,13 +25,17 @@ const std::vector<double>* samplesNamed(const std::string& name) {
   return found == samples().end() || found->second.empty() ? nullptr : &found->second;
 }
 
-// The least time of a part of the probe in the run (the samples named with
-// that suffix): the part on an undisturbed core.
+// The quiet time of a part of the probe (the samples named with that
+// suffix): the least over the benchmarks of each one's kQuietQuantile of
+// that part, so that a few freak readings do not set it.
 double leastOf(const char* part) {
   double found = NAN;
   for (const auto& [name, times] : samples()) {
-    if (!name.ends_with(part)) continue;
-    for (double t : times) found = std::isnan(found) ? t : std::min(found, t);
+    if (!name.ends_with(part) || times.empty()) continue;
+    std::vector<double> sorted = times;
+    auto at = sorted.begin() + static_cast<std::ptrdiff_t>(kQuietQuantile * (sorted.size() - 1));
+    std::nth_element(sorted.begin(), at, sorted.end());
+    found = std::isnan(found) ? *at : std::min(found, *at);
   }
   return found;
 }
