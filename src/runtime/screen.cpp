@@ -12,6 +12,13 @@
 #include "runtime/internal.h"
 #include "runtime/runtime.h"
 
+// The loops that write cells start on a 64-byte boundary: where the compiler
+// happens to put so short a loop changes its time by up to a third from
+// build to build, and a redraw spends most of its time in it.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC optimize("align-loops=64")
+#endif
+
 namespace {
 
 constexpr const char* kDefaultSetting = "W/N,N/W,N,N,N/W";
