@@ -54,7 +54,7 @@ uint16_t insertNormalised(Memo& memo, uint8_t* text, const NormSource& source, u
   followInsertion(memo, count);
   spliceText(memo, 0, count, text, nullptr, memo.nCursorPos);
   normWrite(text, source, memo.nCursorPos, count);
-  if (fitsLines(memo, layout(memo, text, count))) {
+  if (fitsLines(memo, layoutInsertion(memo, text, memo.nCursorPos, count))) {
     memo.nCursorPos = static_cast<uint16_t>(memo.nCursorPos + count);
     return count;
   }

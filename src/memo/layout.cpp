@@ -393,10 +393,11 @@ int wrapWidth(const Memo& memo) {
   return static_cast<int>(memo.nRight) - static_cast<int>(memo.nLeft);
 }
 
-// The incremental path, after an edit whose first changed offset is c. The
-// edit is found from the cursor, not from nTopLine + nWinRow (stale after a
+// The incremental path, after an edit whose first changed offset is c. layout
+// finds the edit from the cursor, not from nTopLine + nWinRow (stale after a
 // block was replaced above the cursor's line): a deletion leaves the cursor on
-// c; an insertion of delta bytes leaves it on c or c + delta. The result is the
+// c; an insertion of delta bytes leaves it on c or c + delta. layoutInsertion
+// is given c. The result is the
 // table a full layout gives, provided the old table was the full layout of the
 // text before the edit, for two reasons:
 //
@@ -412,6 +413,20 @@ int wrapWidth(const Memo& memo) {
 //    delta opens the same remaining text that old line m did, so every later
 //    line breaks as before, shifted by delta, at an index moved by the number
 //    of lines the edit added (m < n) or removed (m > n).
+//
+// editLow is at or before c, and syncFrom at or past the edited bytes.
+namespace {
+uint32_t layoutEdit(Memo& memo, const uint8_t* text, int32_t delta, uint32_t editLow, uint32_t syncFrom) {
+  uint16_t* const table = memo.pLineTable;
+  const uint32_t size = memo.nMaxLines + 2u;
+  // Entries before `below` are line starts before editLow; t is below - 1.
+  const uint32_t below = firstEntryAtOrAfter(table, 0, size, editLow);
+  const uint32_t resume = below > kResumeBack + 1 ? below - 1 - kResumeBack : 0;
+  table[0] = 0;
+  return layoutFrom(memo, text, resume + 1, table[resume], syncFrom, delta);
+}
+}  // namespace
+
 uint32_t layout(Memo& memo, const uint8_t* text, int32_t delta) {
   memo.lRedrawAll = 1;
   uint16_t* const table = memo.pLineTable;
@@ -420,15 +435,16 @@ uint32_t layout(Memo& memo, const uint8_t* text, int32_t delta) {
     table[0] = 0;
     return layoutFrom(memo, text, 1, 0, kNeverInStep, 0);
   }
-  const uint32_t size = memo.nMaxLines + 2u;
   const uint32_t cursor = memo.nCursorPos < memo.nTextLen ? memo.nCursorPos : memo.nTextLen;
   const uint32_t editLow = delta > 0 ? (cursor > static_cast<uint32_t>(delta) ? cursor - delta : 0) : cursor;
   const uint32_t syncFrom = delta > 0 ? cursor + delta : cursor;
-  // Entries before `below` are line starts before editLow; t is below - 1.
-  const uint32_t below = firstEntryAtOrAfter(table, 0, size, editLow);
-  const uint32_t resume = below > kResumeBack + 1 ? below - 1 - kResumeBack : 0;
-  table[0] = 0;
-  return layoutFrom(memo, text, resume + 1, table[resume], syncFrom, delta);
+  return layoutEdit(memo, text, delta, editLow, syncFrom);
+}
+
+uint32_t layoutInsertion(Memo& memo, const uint8_t* text, uint32_t pos, uint32_t count) {
+  if (count == 0 || memo.lStaleLines) return layout(memo, text, static_cast<int32_t>(count));
+  memo.lRedrawAll = 1;
+  return layoutEdit(memo, text, static_cast<int32_t>(count), pos, pos + count);
 }
 
 // The line end that closed the last kept line goes with the lines after it:

@@ -29,6 +29,12 @@ int wrapWidth(const Memo& memo);
 // needs more lines than allowed and every entry holds an offset. Sets lRedrawAll.
 uint32_t layout(Memo& memo, const uint8_t* text, int32_t delta);
 
+// layout after count bytes were inserted at pos (nTextLen already updated),
+// the table the full layout of the text before: the same table, laid out
+// from pos, where layout starts count bytes sooner for not knowing whether
+// the cursor stands before or after the inserted bytes. nCursorPos is not used.
+uint32_t layoutInsertion(Memo& memo, const uint8_t* text, uint32_t pos, uint32_t count);
+
 // After layout returned nMaxLines + 2: shortens the text to its first nMaxLines
 // lines, dropping the line end (CR LF, or a lone CR) that closed the last one
 // kept, and lays it out again, so the table is that of the shortened text.

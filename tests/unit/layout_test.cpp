@@ -371,6 +371,65 @@ TEST(IncrementalLayout, WorkStaysNearTheEdit) {
   EXPECT_EQ(table[1500], farBelow + 1);
 }
 
+// layoutInsertion is told where the bytes went in: the cursor, set anywhere
+// here, plays no part.
+TEST(InsertionLayout, GivesTheTableOfAFullLayoutWhereverTheCursorIs) {
+  std::mt19937 rng(4417);
+  int insertions = 0;
+  for (int round = 0; round < 2000; ++round) {
+    const int width = static_cast<int>(rng() % 22) - 1;  // -1 to 20
+    const int tabWidth = static_cast<int>(rng() % 6) + 1;
+    const int maxLines = rng() % 4 == 0 ? static_cast<int>(rng() % 8) + 1 : 200;
+    LaidOut m(randomText(rng, 160), width, tabWidth, maxLines);
+    if (m.full() > maxLines + 1u) continue;
+    for (int step = 0; step < 8; ++step) {
+      const std::string before = m.text();
+      const uint32_t at = static_cast<uint32_t>(rng() % (before.size() + 1));
+      if (splitsLineEnd(before, at)) continue;
+      std::string bytes = randomText(rng, rng() % 3 == 0 ? 90 : 5);
+      if (bytes.empty()) bytes = "a";
+      std::string text = before;
+      m.setText(text.insert(at, bytes));
+      m.memo.nCursorPos = static_cast<uint16_t>(rng() % (text.size() + 1));
+      const uint32_t n = layoutInsertion(m.memo, m.buffer.data(), at, static_cast<uint32_t>(bytes.size()));
+      ++insertions;
+      const std::vector<int> expected = fullTable(m, m.text());
+      ASSERT_EQ(m.table(), expected) << "width " << width << ", tab " << tabWidth << ", lines " << maxLines
+                                     << "\nbefore " << show(before) << "\ninsert " << show(bytes) << " at "
+                                     << at;
+      ASSERT_EQ(n, std::find(expected.begin(), expected.end(), kNone) - expected.begin());
+      ASSERT_TRUE(m.guardsIntact());
+      if (n > maxLines + 1u) {
+        m.setText(before);
+        m.full();
+      }
+    }
+  }
+  EXPECT_GT(insertions, 8000);
+}
+
+// A long insertion is laid out from where it went in: a line above it, which
+// layout would break again from the count bytes before its cursor, is kept
+// as it stands (a mark planted in it comes through).
+TEST(InsertionLayout, StartsAtTheInsertionPoint) {
+  std::string text;
+  while (text.size() < 30000) text += "lorem ipsum dolor sit amet consectetur ";
+  LaidOut m(text, 30, 4, 4000);
+  ASSERT_GT(m.full(), 800u);
+  uint16_t* table = m.memo.pLineTable;
+  std::string words;
+  while (words.size() < 3000) words += "adipiscing elit ";
+  const uint32_t at = table[400];
+  const uint16_t above = table[350];  // about 1,950 bytes before the insertion
+  table[350] = static_cast<uint16_t>(above + 1);
+  m.setText(text.insert(at, words));
+  m.memo.nCursorPos = static_cast<uint16_t>(at);
+  layoutInsertion(m.memo, m.buffer.data(), at, static_cast<uint32_t>(words.size()));
+  EXPECT_EQ(table[350], above + 1);
+  table[350] = above;
+  EXPECT_EQ(m.table(), fullTable(m, m.text()));
+}
+
 TEST(CutToMaxLines, DropsTheLinesBeyondTheLimit) {
   struct Case {
     int width;
