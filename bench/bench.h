@@ -170,9 +170,11 @@ struct QuietWatch {
   int cold = 0;     // iterations still to count as disturbed after a move
 };
 Probe probeIteration(QuietWatch& watch);
-// An iteration counts as quiet when each part of its probe took at most
-// kQuietProbe times that part's quiet time: the least over the benchmarks of
-// each one's kQuietQuantile of that part's times. A benchmark's figures come from its quiet
+// A part's quiet time in a benchmark is the kQuietQuantile of its times
+// there, in the run the least of those. An iteration counts as quiet when
+// its benchmark's quiet times are at most kQuietProbe times the run's (its
+// CPU was not slowed throughout) and each part of its probe took at most
+// kQuietProbe times the benchmark's. A benchmark's figures come from its quiet
 // iterations when it has at least kLeastQuiet of them and they are at least
 // kLeastQuietShare of all; else from the least disturbed of them, that
 // share (at least kLeastQuiet) with the quickest probes, and the report

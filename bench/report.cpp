@@ -25,17 +25,22 @@ const std::vector<double>* samplesNamed(const std::string& name) {
   return found == samples().end() || found->second.empty() ? nullptr : &found->second;
 }
 
+// The kQuietQuantile of times: their least but for a few freak readings.
+double quietQuantile(std::vector<double> times) {
+  if (times.empty()) return NAN;
+  auto at = times.begin() + static_cast<std::ptrdiff_t>(kQuietQuantile * (times.size() - 1));
+  std::nth_element(times.begin(), at, times.end());
+  return *at;
+}
+
 // The quiet time of a part of the probe (the samples named with that
-// suffix): the least over the benchmarks of each one's kQuietQuantile of
-// that part, so that a few freak readings do not set it.
+// suffix): the least over the benchmarks of each one's quiet quantile.
 double leastOf(const char* part) {
   double found = NAN;
   for (const auto& [name, times] : samples()) {
     if (!name.ends_with(part) || times.empty()) continue;
-    std::vector<double> sorted = times;
-    auto at = sorted.begin() + static_cast<std::ptrdiff_t>(kQuietQuantile * (sorted.size() - 1));
-    std::nth_element(sorted.begin(), at, sorted.end());
-    found = std::isnan(found) ? *at : std::min(found, *at);
+    const double own = quietQuantile(times);
+    found = std::isnan(found) ? own : std::min(found, own);
   }
   return found;
 }
@@ -84,8 +89,13 @@ const Kept& keptOf(const std::string& benchmark) {
       const std::vector<double>& s = stores != nullptr ? *stores : none;
       kept.at.clear();
       kept.all = probes->size();
-      for (size_t i = 0; i < probes->size(); ++i) {
-        if (disturbance(*probes, s, i) <= kQuietProbe) kept.at.push_back(i);
+      // The benchmark's own quiet times (its CPU's), if near the run's.
+      const double units = quietQuantile(*probes);
+      const double cells = s.empty() ? NAN : quietQuantile(s);
+      const bool near = units <= kQuietProbe * quietProbe() && !(cells > kQuietProbe * quietStores());
+      for (size_t i = 0; near && i < probes->size(); ++i) {
+        if ((*probes)[i] <= kQuietProbe * units && !(i < s.size() && s[i] > kQuietProbe * cells))
+          kept.at.push_back(i);
       }
       kept.quiet = kept.at.size();
       kept.disturbed = kept.at.size() < kLeastQuiet || kept.at.size() < kLeastQuietShare * kept.all;
@@ -237,7 +247,7 @@ void printMachine() {
   }
   std::printf(
       "\nmachine: probe %.3f us of additions and %.3f us of cells when quiet; %zu of %zu iterations quiet"
-      " (each part <= %.2f x that); %zu of %zu benchmarks disturbed\n",
+      " (each part <= %.2f x its benchmark's, there <= that x these); %zu of %zu benchmarks disturbed\n",
       quietProbe() * kMicro, quietStores() * kMicro, quiet, all, kQuietProbe, disturbed, benchmarks);
 }
 
