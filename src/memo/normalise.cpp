@@ -81,15 +81,19 @@ struct WideStop {
 
 #ifdef QADREL_WIDE_RUNS
 // The wide builds test the pairs of a chunk at i at once: bit j of crs is a
-// CR at i + j, bit j of lfs an LF at i + j + 1 (read by a load one byte on).
-// Where they differ a CR lacks its LF or an LF its CR; a soft CR always ends
-// the run. The LF at i belongs to the chunk before, or is tested on its own
-// before the first. A chunk is first tested on one compare that passes every
-// CR, LF and soft CR (10 to 13 once the top bit is cleared) and few other
-// bytes, and on the byte after it, which only an LF makes count. They go
-// from i (above 0) while the byte after the chunk lies below limit, so that
-// every pair they see lies whole before limit.
-constexpr uint8_t kRuleSpan = kCR - kLF;
+// CR at i + j, bit j of lfs an LF at i + j + 1 (the chunk's LFs one bit down,
+// and the byte after the chunk for the top bit). Where they differ a CR lacks
+// its LF or an LF its CR; a soft CR always ends the run. The LF at i belongs
+// to the chunk before, or is tested on its own before the first. Each chunk
+// is read by one load, and the loop has one jump the processor guesses right
+// in a text of few line ends and in one of many alike. They go from i (above
+// 0) while the byte after the chunk lies below limit, so that every pair they
+// see lies whole before limit.
+
+// The LFs one byte on from a chunk, from the chunk's LFs and the byte after it.
+inline uint64_t lfsAfter(uint64_t lfs, uint8_t after) {
+  return lfs >> 1 | static_cast<uint64_t>(after == kLF) << (kChunk - 1);
+}
 
 // The first byte of the chunk at i that ends the run, from its masks.
 inline WideStop chunkStop(uint32_t i, uint64_t crs, uint64_t lfs, uint64_t softs) {
@@ -108,19 +112,6 @@ __attribute__((target("avx2"))) inline uint64_t avx2Mask(__m256i a, __m256i b, _
   return low | static_cast<uint64_t>(high) << kHalf;
 }
 
-// Whether any of the 64 bytes whose halves are a and b is a CR, LF or soft
-// CR (or one of the few others that pass the same compare).
-__attribute__((target("avx2"))) inline bool avx2Near(__m256i a, __m256i b) {
-  const __m256i low = _mm256_set1_epi8(kLowSeven);
-  const __m256i first = _mm256_set1_epi8(kLF);
-  const __m256i span = _mm256_set1_epi8(kRuleSpan);
-  const __m256i nearA = _mm256_sub_epi8(_mm256_and_si256(a, low), first);
-  const __m256i nearB = _mm256_sub_epi8(_mm256_and_si256(b, low), first);
-  const __m256i in = _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_min_epu8(nearA, span), nearA),
-                                     _mm256_cmpeq_epi8(_mm256_min_epu8(nearB, span), nearB));
-  return !_mm256_testz_si256(in, in);
-}
-
 __attribute__((target("avx2"))) WideStop avx2RunEnd(const uint8_t* source, uint32_t i, uint32_t limit) {
   constexpr uint32_t kHalf = kChunk / 2;
   const __m256i cr = _mm256_set1_epi8(static_cast<char>(kCR));
@@ -129,11 +120,8 @@ __attribute__((target("avx2"))) WideStop avx2RunEnd(const uint8_t* source, uint3
   for (; i + kChunk < limit; i += kChunk) {
     const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
     const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i + kHalf));
-    if (!avx2Near(a, b) && source[i + kChunk] != kLF) continue;
-    const __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i + 1));
-    const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i + 1 + kHalf));
     const uint64_t crs = avx2Mask(a, b, cr);
-    const uint64_t lfs = avx2Mask(a1, b1, lf);
+    const uint64_t lfs = lfsAfter(avx2Mask(a, b, lf), source[i + kChunk]);
     const uint64_t softs = avx2Mask(a, b, soft);
     if (((crs ^ lfs) | softs) != 0) return chunkStop(i, crs, lfs, softs);
   }
@@ -145,17 +133,10 @@ __attribute__((target("avx512f,avx512bw"))) WideStop avx512RunEnd(const uint8_t*
   const __m512i cr = _mm512_set1_epi8(static_cast<char>(kCR));
   const __m512i lf = _mm512_set1_epi8(static_cast<char>(kLF));
   const __m512i soft = _mm512_set1_epi8(static_cast<char>(kSoftCR));
-  const __m512i low = _mm512_set1_epi8(kLowSeven);
-  const __m512i first = _mm512_set1_epi8(kLF);
-  const __m512i span = _mm512_set1_epi8(kRuleSpan);
   for (; i + kChunk < limit; i += kChunk) {
     const __m512i at = _mm512_loadu_si512(source + i);
-    if (_mm512_cmple_epu8_mask(_mm512_sub_epi8(_mm512_and_si512(at, low), first), span) == 0 &&
-        source[i + kChunk] != kLF) {
-      continue;
-    }
     const uint64_t crs = _mm512_cmpeq_epi8_mask(at, cr);
-    const uint64_t lfs = _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(source + i + 1), lf);
+    const uint64_t lfs = lfsAfter(_mm512_cmpeq_epi8_mask(at, lf), source[i + kChunk]);
     const uint64_t softs = _mm512_cmpeq_epi8_mask(at, soft);
     if (((crs ^ lfs) | softs) != 0) return chunkStop(i, crs, lfs, softs);
   }
