@@ -81,14 +81,20 @@ struct WideStop {
 
 #ifdef QADREL_WIDE_RUNS
 // The wide builds test the pairs of a chunk at i at once: bit j of crs is a
-// CR at i + j, bit j of lfs an LF at i + j + 1 (the chunk's LFs one bit down,
-// and the byte after the chunk for the top bit). Where they differ a CR lacks
+// CR at i + j, bit j of lfs an LF at i + j + 1. Where they differ a CR lacks
 // its LF or an LF its CR; a soft CR always ends the run. The LF at i belongs
-// to the chunk before, or is tested on its own before the first. Each chunk
-// is read by one load, and the loop has one jump the processor guesses right
-// in a text of few line ends and in one of many alike. They go from i (above
-// 0) while the byte after the chunk lies below limit, so that every pair they
-// see lies whole before limit.
+// to the chunk before, or is tested on its own before the first. They go
+// from i (above 0) while the byte after the chunk lies below limit, so that
+// every pair they see lies whole before limit.
+// - AVX-512 reads each chunk by one load and makes its three masks every
+//   time (lfs: the chunk's LFs one bit down, the byte after the chunk for the
+//   top bit); its one jump is guessed right in a text of few line ends and in
+//   one of many alike.
+// - AVX2 first tests a chunk on one compare that passes every CR, LF and
+//   soft CR (10 to 13 once the top bit is cleared) and few other bytes, and
+//   on the byte after it, which only an LF makes count; lfs comes from a load
+//   one byte on.
+constexpr uint8_t kRuleSpan = kCR - kLF;
 
 // The LFs one byte on from a chunk, from the chunk's LFs and the byte after it.
 inline uint64_t lfsAfter(uint64_t lfs, uint8_t after) {
@@ -112,6 +118,19 @@ __attribute__((target("avx2"))) inline uint64_t avx2Mask(__m256i a, __m256i b, _
   return low | static_cast<uint64_t>(high) << kHalf;
 }
 
+// Whether any of the 64 bytes whose halves are a and b is a CR, LF or soft
+// CR (or one of the few others that pass the same compare).
+__attribute__((target("avx2"))) inline bool avx2Near(__m256i a, __m256i b) {
+  const __m256i low = _mm256_set1_epi8(kLowSeven);
+  const __m256i first = _mm256_set1_epi8(kLF);
+  const __m256i span = _mm256_set1_epi8(kRuleSpan);
+  const __m256i nearA = _mm256_sub_epi8(_mm256_and_si256(a, low), first);
+  const __m256i nearB = _mm256_sub_epi8(_mm256_and_si256(b, low), first);
+  const __m256i in = _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_min_epu8(nearA, span), nearA),
+                                     _mm256_cmpeq_epi8(_mm256_min_epu8(nearB, span), nearB));
+  return !_mm256_testz_si256(in, in);
+}
+
 __attribute__((target("avx2"))) WideStop avx2RunEnd(const uint8_t* source, uint32_t i, uint32_t limit) {
   constexpr uint32_t kHalf = kChunk / 2;
   const __m256i cr = _mm256_set1_epi8(static_cast<char>(kCR));
@@ -120,8 +139,11 @@ __attribute__((target("avx2"))) WideStop avx2RunEnd(const uint8_t* source, uint3
   for (; i + kChunk < limit; i += kChunk) {
     const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
     const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i + kHalf));
+    if (!avx2Near(a, b) && source[i + kChunk] != kLF) continue;
+    const __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i + 1));
+    const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i + 1 + kHalf));
     const uint64_t crs = avx2Mask(a, b, cr);
-    const uint64_t lfs = lfsAfter(avx2Mask(a, b, lf), source[i + kChunk]);
+    const uint64_t lfs = avx2Mask(a1, b1, lf);
     const uint64_t softs = avx2Mask(a, b, soft);
     if (((crs ^ lfs) | softs) != 0) return chunkStop(i, crs, lfs, softs);
   }
