@@ -77,8 +77,10 @@ constexpr uint8_t kCaseBit = 0x20;  // the bit that tells a small letter from it
 // The lane helpers go inline into each build of the run finder.
 #define QADREL_LANE_INLINE inline __attribute__((always_inline))
 
-// Small letters from the commonest in English prose to the rarest.
+// Small letters from the commonest in English prose to the rarest, and the
+// same for the first letters of words.
 constexpr char kLetterOrder[] = "etaoinshrdlcumwfgypbvkjxqz";
+constexpr char kInitialOrder[] = "taoiswcbphfmdrelnguyvkjqxz";
 constexpr int kSpaceRank = 40;   // commoner than any letter
 constexpr int kLetterRank = 36;  // rank of 'e'; the rarest letter ranks 11
 constexpr int kCapitalRank = 5;
@@ -86,9 +88,13 @@ constexpr int kCapitalRank = 5;
 // How common each byte is in prose, by a fixed guess: higher is commoner,
 // capitals counting as their small letters without regard to case (second
 // row), every byte not named here 0. Any guess gives the same matches; a good
-// one only tests fewer positions.
+// one only tests fewer positions. In a run of bytes side by side, a letter
+// right after a blank starts a word and ranks by its place among first
+// letters (initial): few words start with 'e', so " er" is rare where "ere"
+// is common.
 struct Commonness {
   uint8_t rank[2][256];
+  uint8_t initial[2][256];
 };
 
 constexpr Commonness makeCommonness() {
@@ -99,6 +105,12 @@ constexpr Commonness makeCommonness() {
       const int small = kLetterOrder[i];
       table.rank[fold][small] = static_cast<uint8_t>(kLetterRank - i);
       table.rank[fold][small - kCaseOffset] = static_cast<uint8_t>(fold ? kLetterRank - i : kCapitalRank);
+    }
+    for (int b = 0; b < 256; ++b) table.initial[fold][b] = table.rank[fold][b];
+    for (int i = 0; kInitialOrder[i] != '\0'; ++i) {
+      const int small = kInitialOrder[i];
+      table.initial[fold][small] = static_cast<uint8_t>(kLetterRank - i);
+      if (fold) table.initial[fold][small - kCaseOffset] = static_cast<uint8_t>(kLetterRank - i);
     }
   }
   return table;
@@ -471,20 +483,24 @@ ProbeList makeProbeList(const uint8_t* pattern, uint16_t findLen, bool lCase) {
 void addWindows(ProbeList& list, const uint8_t* pattern, uint16_t findLen, bool lCase) {
   constexpr uint32_t kByteBits = 8;
   const uint8_t* rank = kCommonness.rank[lCase ? 0 : 1];
+  const uint8_t* initial = kCommonness.initial[lCase ? 0 : 1];
+  // A byte's rank in a run, by the byte before it in the run.
+  const auto rankAfter = [&](uint8_t before, uint8_t byte) {
+    return before == kSpace ? initial[byte] : rank[byte];
+  };
   const int room = kProbeSets - list.count - 1;
   int start[kProbeSets];
   int score[kProbeSets];
   uint32_t runs[kProbeSets];
   int kept = 0;
   const int reach = std::min(findLen, kProbeReach);
-  int sum = rank[pattern[0]] + rank[pattern[1]];
   uint32_t run = static_cast<uint32_t>(pattern[0]) << kByteBits | pattern[1];
   for (int i = 0; i + kWindowBytes <= reach; ++i) {
     const uint8_t next = pattern[i + kWindowBytes - 1];
-    sum += rank[next];
     run = (run << kByteBits | next) & ((uint32_t{1} << (kByteBits * kWindowBytes)) - 1);
-    const int windowSum = sum;
-    sum -= rank[pattern[i]];
+    static_assert(kWindowBytes == 3);
+    const int windowSum =
+        rank[pattern[i]] + rankAfter(pattern[i], pattern[i + 1]) + rankAfter(pattern[i + 1], next);
     if (kept == room && windowSum >= score[kept - 1]) continue;
     if (std::find(runs, runs + kept, run) != runs + kept) continue;
     int j = kept < room ? kept++ : room - 1;
