@@ -81,8 +81,9 @@ constexpr uint8_t kCaseBit = 0x20;  // the bit that tells a small letter from it
 // same for the first letters of words.
 constexpr char kLetterOrder[] = "etaoinshrdlcumwfgypbvkjxqz";
 constexpr char kInitialOrder[] = "taoiswcbphfmdrelnguyvkjqxz";
-constexpr int kSpaceRank = 40;   // commoner than any letter
-constexpr int kLetterRank = 36;  // rank of 'e'; the rarest letter ranks 11
+constexpr char kWordLetters[] = "ai";  // the small letters that are words alone
+constexpr int kSpaceRank = 40;         // commoner than any letter
+constexpr int kLetterRank = 36;        // rank of 'e'; the rarest letter ranks 11
 constexpr int kCapitalRank = 5;
 
 // How common each byte is in prose, by a fixed guess: higher is commoner,
@@ -91,10 +92,12 @@ constexpr int kCapitalRank = 5;
 // one only tests fewer positions. In a run of bytes side by side, a letter
 // right after a blank starts a word and ranks by its place among first
 // letters (initial): few words start with 'e', so " er" is rare where "ere"
-// is common.
+// is common. A letter between two blanks is a word alone (alone): rare but
+// for a few.
 struct Commonness {
   uint8_t rank[2][256];
   uint8_t initial[2][256];
+  uint8_t alone[2][256];
 };
 
 constexpr Commonness makeCommonness() {
@@ -111,6 +114,16 @@ constexpr Commonness makeCommonness() {
       const int small = kInitialOrder[i];
       table.initial[fold][small] = static_cast<uint8_t>(kLetterRank - i);
       if (fold) table.initial[fold][small - kCaseOffset] = static_cast<uint8_t>(kLetterRank - i);
+    }
+    for (int b = 0; b < 256; ++b) {
+      const int small = b | kCaseBit;
+      const bool letter = small >= kCapitalA + kCaseOffset && small <= kCapitalZ + kCaseOffset;
+      table.alone[fold][b] = letter ? 0 : table.initial[fold][b];
+    }
+    for (int i = 0; kWordLetters[i] != '\0'; ++i) {
+      const int small = kWordLetters[i];
+      table.alone[fold][small] = table.initial[fold][small];
+      table.alone[fold][small - kCaseOffset] = table.initial[fold][small - kCaseOffset];
     }
   }
   return table;
@@ -484,9 +497,11 @@ void addWindows(ProbeList& list, const uint8_t* pattern, uint16_t findLen, bool 
   constexpr uint32_t kByteBits = 8;
   const uint8_t* rank = kCommonness.rank[lCase ? 0 : 1];
   const uint8_t* initial = kCommonness.initial[lCase ? 0 : 1];
-  // A byte's rank in a run, by the byte before it in the run.
-  const auto rankAfter = [&](uint8_t before, uint8_t byte) {
-    return before == kSpace ? initial[byte] : rank[byte];
+  const uint8_t* alone = kCommonness.alone[lCase ? 0 : 1];
+  // A byte's rank in a run, by the bytes around it in the run.
+  const auto rankIn = [&](uint8_t before, uint8_t byte, uint8_t after) {
+    if (before != kSpace) return rank[byte];
+    return after == kSpace ? alone[byte] : initial[byte];
   };
   const int room = kProbeSets - list.count - 1;
   int start[kProbeSets];
@@ -500,7 +515,7 @@ void addWindows(ProbeList& list, const uint8_t* pattern, uint16_t findLen, bool 
     run = (run << kByteBits | next) & ((uint32_t{1} << (kByteBits * kWindowBytes)) - 1);
     static_assert(kWindowBytes == 3);
     const int windowSum =
-        rank[pattern[i]] + rankAfter(pattern[i], pattern[i + 1]) + rankAfter(pattern[i + 1], next);
+        rank[pattern[i]] + rankIn(pattern[i], pattern[i + 1], next) + rankIn(pattern[i + 1], next, 0);
     if (kept == room && windowSum >= score[kept - 1]) continue;
     if (std::find(runs, runs + kept, run) != runs + kept) continue;
     int j = kept < room ? kept++ : room - 1;
