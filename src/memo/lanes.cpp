@@ -106,6 +106,8 @@ void laneUseBuild(LaneBuild most) { builds().used = most < builds().best ? most 
 
 LaneBuild laneBuild() { return builds().used; }
 
+LaneBuild laneBestBuild() { return builds().best; }
+
 void classMasks(const uint8_t* p, uint32_t chunks, const ByteClass* classes, uint32_t count, uint64_t* out,
                 uint32_t stride) {
   switch (count) {

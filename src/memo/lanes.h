@@ -89,6 +89,10 @@ void laneUseBuild(LaneBuild most);
 // The build the mask making uses.
 LaneBuild laneBuild();
 
+// The best build the processor has, whatever laneUseBuild allows: the one
+// place that asks the processor, for every vector build of the engine.
+LaneBuild laneBestBuild();
+
 // For each of the chunks chunks (at most kMostMaskChunks) of kMaskChunk bytes at
 // p, and each of the count classes (1 to kMostClasses), the mask of the
 // chunk's bytes in the class: out[c * stride + k] has bit i set when byte

@@ -11,6 +11,7 @@
 #include "display/render.h"
 #include "host/host.h"
 #include "mark/anchor.h"
+#include "memo/lanes.h"
 #include "memo/memo.h"
 #include "nav/lines.h"
 
@@ -776,21 +777,9 @@ QADREL_WIDE_INLINE bool wideMatch(const uint8_t* at, const Needle& needle, const
 QADREL_BLOCK_SCAN(wideScan, QADREL_WIDE, WideLanes, spreadWide, QADREL_WIDE_BITS, QADREL_WIDE_FIRST,
                   QADREL_WIDE_REST, QADREL_WIDE_NONE, QADREL_WIDE_BITSOF, QADREL_WIDE_MATCH)
 
-bool hasAvx2() {
-  static const bool has = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-  }();
-  return has;
-}
+bool hasAvx2() { return laneBestBuild() >= LaneBuild::kAvx2; }
 
-bool hasAvx512() {
-  static const bool has = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512bw") != 0;
-  }();
-  return has;
-}
+bool hasAvx512() { return laneBestBuild() == LaneBuild::kAvx512; }
 
 using BlockScan = int32_t (*)(const uint8_t*, int32_t&, int32_t, const Needle&, const Probe&, bool);
 
