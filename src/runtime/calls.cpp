@@ -129,9 +129,7 @@ Value& freshResult(Type type) {
 }  // namespace
 
 std::string symbolOf(std::string_view name) {
-  std::string symbol(name.substr(0, kOpNameLength));
-  for (char& c : symbol) c = upperAscii(c);
-  return symbol;
+  return std::string(keyOf(name).bytes, std::min(name.size(), static_cast<size_t>(kOpNameLength)));
 }
 
 bool isOperation(std::string_view name) { return findOperation(symbolOf(name).c_str()) != nullptr; }
