@@ -563,13 +563,16 @@ inline bool tooManyMisses(Misses& misses, int32_t q) { return tooMany(misses, q,
 // position q matches). A split probe (kSplit) tests every pair on
 // its first kFirstBytes with FIRST(at) only, and a pair where some position
 // passes on the rest with REST(at, bits); it is dropped when too many pairs
-// pass its first bytes. It returns the first match, or -1 with p the next
-// position it has not tested, or kSwitchProbe (when canSwitch) with p the
-// next position it has not tested or compared.
+// pass its first bytes. Upward, the first pair may start up to a block
+// below p, where the probe's first byte is read from whole cache lines from
+// then on; the positions below p are passed over. It returns the first
+// match, or -1 with p the next position it has not tested, or kSwitchProbe
+// (when canSwitch) with p the next position it has not tested or compared.
 constexpr int kFirstBytes = 2;
 #define QADREL_TRY_UP(BITS_OF_BLOCK, FROM, MATCH)                    \
   for (uint64_t bits = BITS_OF_BLOCK; bits != 0; bits &= bits - 1) { \
     const int32_t q = (FROM) + std::countr_zero(bits);               \
+    if (q < first) continue;                                         \
     if (MATCH(q)) return q;                                          \
     if (canSwitch && tooManyMisses(misses, q)) {                     \
       p = q + 1;                                                     \
@@ -593,35 +596,42 @@ constexpr int kFirstBytes = 2;
   if (__builtin_expect(NONE(low, high), 1)) continue;                                \
   if constexpr (kSplit) {                                                            \
     if (canSwitch && tooMany(hits, at, kHitLimit, kHitSpan)) {                       \
-      p = at;                                                                        \
+      p = kUp ? std::max(at, first) : at;                                            \
       return kSwitchProbe;                                                           \
     }                                                                                \
     low = REST(text + (FROM), low);                                                  \
     high = REST(text + (FROM) + kBlock, high);                                       \
   }
-#define QADREL_BLOCK_SCAN(NAME, TARGET, LANES, SPREAD, BITS, FIRST, REST, NONE, BITSOF, MATCH) \
-  template <bool kFold, int kCount, bool kSplit, bool kUp>                                     \
-  TARGET int32_t NAME(const uint8_t* text, int32_t& p, int32_t bound, const Needle& needle,    \
-                      const Probe& probe, bool canSwitch) {                                    \
-    LANES lanes;                                                                               \
-    SPREAD(probe, needle, lanes);                                                              \
-    Misses misses;                                                                             \
-    Misses hits;                                                                               \
-    for (int32_t at = p;; at += kUp ? kPair : -kPair) {                                        \
-      if (kUp ? at + kPair - 1 > bound : at - kPair + 1 < bound) {                             \
-        p = at;                                                                                \
-        return -1;                                                                             \
-      }                                                                                        \
-      const int32_t from = kUp ? at : at - kPair + 1;                                          \
-      QADREL_TEST_PAIR(from, BITS, FIRST, REST, NONE)                                          \
-      if constexpr (kUp) {                                                                     \
-        QADREL_TRY_UP(BITSOF(low), from, MATCH)                                                \
-        QADREL_TRY_UP(BITSOF(high), from + kBlock, MATCH)                                      \
-      } else {                                                                                 \
-        QADREL_TRY_DOWN(BITSOF(high), from + kBlock, MATCH)                                    \
-        QADREL_TRY_DOWN(BITSOF(low), from, MATCH)                                              \
-      }                                                                                        \
-    }                                                                                          \
+#define QADREL_BLOCK_SCAN(NAME, TARGET, LANES, SPREAD, BITS, FIRST, REST, NONE, BITSOF, MATCH)      \
+  template <bool kFold, int kCount, bool kSplit, bool kUp>                                          \
+  TARGET int32_t NAME(const uint8_t* text, int32_t& p, int32_t bound, const Needle& needle,         \
+                      const Probe& probe, bool canSwitch) {                                         \
+    LANES lanes;                                                                                    \
+    SPREAD(probe, needle, lanes);                                                                   \
+    Misses misses;                                                                                  \
+    Misses hits;                                                                                    \
+    [[maybe_unused]] const int32_t first = p;                                                       \
+    int32_t at = p;                                                                                 \
+    if constexpr (kUp) {                                                                            \
+      const int32_t lead =                                                                          \
+          static_cast<int32_t>(reinterpret_cast<uintptr_t>(text + p + probe.at[0]) & (kBlock - 1)); \
+      if (at - lead >= 0 && at - lead + kPair - 1 <= bound) at -= lead;                             \
+    }                                                                                               \
+    for (;; at += kUp ? kPair : -kPair) {                                                           \
+      if (kUp ? at + kPair - 1 > bound : at - kPair + 1 < bound) {                                  \
+        p = at;                                                                                     \
+        return -1;                                                                                  \
+      }                                                                                             \
+      const int32_t from = kUp ? at : at - kPair + 1;                                               \
+      QADREL_TEST_PAIR(from, BITS, FIRST, REST, NONE)                                               \
+      if constexpr (kUp) {                                                                          \
+        QADREL_TRY_UP(BITSOF(low), from, MATCH)                                                     \
+        QADREL_TRY_UP(BITSOF(high), from + kBlock, MATCH)                                           \
+      } else {                                                                                      \
+        QADREL_TRY_DOWN(BITSOF(high), from + kBlock, MATCH)                                         \
+        QADREL_TRY_DOWN(BITSOF(low), from, MATCH)                                                   \
+      }                                                                                             \
+    }                                                                                               \
   }
 
 // What the block scans compare a passing position with.

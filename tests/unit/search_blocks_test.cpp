@@ -190,6 +190,25 @@ TEST(SearchBlocks, AMatchWhereASplitProbeIsDroppedIsFound) {
   }
 }
 
+// A forward scan may start testing a block below the cursor, so that its
+// loads fall on whole cache lines; a match in the positions it passes over
+// there, up to a block before the cursor, is not found, and the next one is.
+TEST(SearchBlocks, MatchesJustBeforeTheCursorAreNotFoundForward) {
+  const std::vector<std::string> patterns = {"q", "jqj", "jjqqqqzz", std::string(70, 'q')};
+  for (const std::string& pattern : patterns) {
+    std::string text = filler(1200);
+    text.replace(300, pattern.size(), pattern);
+    text.replace(900, pattern.size(), pattern);
+    ScopedMemo m(text, 0, 0, 10, 39, kBuffSize, kLines);
+    for (size_t cursor = 301; cursor <= 300 + 65; ++cursor) {
+      for (bool lCase : {true, false}) {
+        expectAgrees(m, cursor, pattern, true, lCase, false,
+                     std::to_string(pattern.size()) + " bytes, cursor " + std::to_string(cursor));
+      }
+    }
+  }
+}
+
 // Bytes that differ from a pattern's byte only in the case bit pass the
 // block scans' pre-test without regard to case; only letters may match so.
 TEST(SearchBlocks, CaseBitTwinsThatAreNotLettersNeverMatch) {
