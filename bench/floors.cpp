@@ -72,6 +72,9 @@ __attribute__((noinline)) void writeCellRows(qadrel::Cell* grid, const uint8_t* 
   for (int r = 0; r < rows; ++r) {
     const uint8_t* from = bytes + static_cast<size_t>(r) * cols;
     qadrel::Cell* cells = grid + static_cast<size_t>(kTop + r) * kScreenCols + kLeft;
+    // The screen's own cell loop, unrolled as it is: unrolled, the loop
+    // writes wide rows faster, and the floor is the least the cells take.
+#pragma GCC unroll 8
     for (int c = 0; c < cols; ++c) {
       cells[c].ch = from[c];
       cells[c].colour = colour;
