@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -49,6 +50,32 @@ const bool gHeapKept =
     mallopt(M_TRIM_THRESHOLD, kKeptFree) == 1 && mallopt(M_MMAP_THRESHOLD, kMostHeapBlock) == 1;
 #endif
 
+// The last small block given back, kept for the next hostAlloc it suits: a
+// redraw takes a row buffer and gives it back each time, and by then the C
+// library's own cache of small blocks is often full, which makes the pair
+// cost some 250 instructions. A kept block serves a request of at least half
+// its size (less a little), so that no small block long outlives its use in
+// a much larger one. Not with the address sanitizer, which is to see every
+// block given back.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+constexpr bool kAddressSanitizer = __has_feature(address_sanitizer);
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#if defined(__GLIBC__)
+constexpr bool kKeepSmallBlock = !kAddressSanitizer;
+size_t usableSize(void* block) { return malloc_usable_size(block); }
+#else
+constexpr bool kKeepSmallBlock = false;
+size_t usableSize(void*) { return 0; }
+#endif
+constexpr size_t kMostKept = 4096;  // bytes of the largest block kept
+constexpr size_t kKeptSlack = 64;   // a kept block may be this much over twice a request
+void* gKeptBlock = nullptr;
+size_t gKeptSize = 0;  // its usable size
+
 // The table is never destroyed, so segments still alive when the program
 // ends stay reachable (no false leak reports).
 SegmentTable& gSegments = *new SegmentTable{allocateOrDie, std::free, kMoveOnUnlock, {}};
@@ -69,20 +96,32 @@ Segment& segment(uint16_t handle) {
 }  // namespace
 
 void* hostAlloc(size_t size) {
-  if (qadrel::runtime::tracing()) qadrel::runtime::traceEvent("hostAlloc " + std::to_string(size));
+  if (qadrel::runtime::tracing()) qadrel::runtime::traceCall("hostAlloc", static_cast<long long>(size));
   ++gLiveAllocations;
+  if (gKeptBlock != nullptr && size <= gKeptSize && gKeptSize <= 2 * size + kKeptSlack) {
+    return std::exchange(gKeptBlock, nullptr);
+  }
   return allocateOrDie(size);
 }
 
 void hostFree(void* block) {
-  if (qadrel::runtime::tracing()) qadrel::runtime::traceEvent("hostFree");
+  if (qadrel::runtime::tracing()) qadrel::runtime::traceCall("hostFree");
   if (block == nullptr) return;
   --gLiveAllocations;
+  if (kKeepSmallBlock) {
+    const size_t usable = usableSize(block);
+    if (usable <= kMostKept) {
+      std::free(gKeptBlock);
+      gKeptBlock = block;
+      gKeptSize = usable;
+      return;
+    }
+  }
   std::free(block);
 }
 
 uint16_t vmAlloc(uint32_t size) {
-  if (qadrel::runtime::tracing()) qadrel::runtime::traceEvent("vmAlloc " + std::to_string(size));
+  if (qadrel::runtime::tracing()) qadrel::runtime::traceCall("vmAlloc", size);
   if (gVmLimit != qadrel::runtime::kNoVmLimit && gLiveSegmentBytes + size > gVmLimit) return 0;
   uint16_t handle = segmentAlloc(gSegments, size);
   if (handle != 0) gLiveSegmentBytes += size;
@@ -90,21 +129,21 @@ uint16_t vmAlloc(uint32_t size) {
 }
 
 void* vmLock(uint16_t handle) {
-  if (qadrel::runtime::tracing()) qadrel::runtime::traceEvent("vmLock " + std::to_string(handle));
+  if (qadrel::runtime::tracing()) qadrel::runtime::traceCall("vmLock", handle);
   Segment& seg = segment(handle);
   ++seg.locks;
   return seg.data;
 }
 
 void vmUnlock(uint16_t handle) {
-  if (qadrel::runtime::tracing()) qadrel::runtime::traceEvent("vmUnlock " + std::to_string(handle));
+  if (qadrel::runtime::tracing()) qadrel::runtime::traceCall("vmUnlock", handle);
   segmentUnlock(gSegments, segment(handle));
 }
 
 int vmLockCount(uint16_t handle) { return segment(handle).locks; }
 
 void vmFree(uint16_t handle) {
-  if (qadrel::runtime::tracing()) qadrel::runtime::traceEvent("vmFree " + std::to_string(handle));
+  if (qadrel::runtime::tracing()) qadrel::runtime::traceCall("vmFree", handle);
   Segment& seg = segment(handle);
   gLiveSegmentBytes -= seg.size;
   segmentFree(gSegments, seg);

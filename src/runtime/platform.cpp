@@ -53,6 +53,14 @@ bool gTracing = false;
 
 void traceEvent(std::string entry) { gTrace.push_back(std::move(entry)); }
 
+void traceCall(const char* name) { traceEvent(name); }
+
+void traceCall(const char* name, long long a) { traceEvent(std::string(name) + " " + std::to_string(a)); }
+
+void traceCall(const char* name, long long a, long long b) {
+  traceEvent(std::string(name) + " " + std::to_string(a) + " " + std::to_string(b));
+}
+
 void traceStart() {
   gTrace.clear();
   gTracing = true;

@@ -114,12 +114,12 @@ Colour currentColour() { return fromPair(screen().colour); }
 }  // namespace qadrel::runtime
 
 void termBatchBegin() {
-  if (qadrel::runtime::tracing()) qadrel::runtime::traceEvent("termBatchBegin");
+  if (qadrel::runtime::tracing()) qadrel::runtime::traceCall("termBatchBegin");
   ++screen().batch;
 }
 
 void termBatchEnd() {
-  if (qadrel::runtime::tracing()) qadrel::runtime::traceEvent("termBatchEnd");
+  if (qadrel::runtime::tracing()) qadrel::runtime::traceCall("termBatchEnd");
   Screen& s = screen();
   if (s.batch > 0 && --s.batch == 0 && s.present) s.present();
 }
@@ -153,20 +153,19 @@ void termWriteAt(int row, int col, const uint8_t* bytes, size_t count) {
 }
 
 void termSetCursorPos(int row, int col) {
-  if (qadrel::runtime::tracing()) {
-    qadrel::runtime::traceEvent("termSetCursorPos " + std::to_string(row) + " " + std::to_string(col));
-  }
-  screen().cursorRow = row;
-  screen().cursorCol = col;
+  if (qadrel::runtime::tracing()) qadrel::runtime::traceCall("termSetCursorPos", row, col);
+  Screen& s = screen();
+  s.cursorRow = row;
+  s.cursorCol = col;
 }
 
 int termGetCursorShape() {
-  if (qadrel::runtime::tracing()) qadrel::runtime::traceEvent("termGetCursorShape");
+  if (qadrel::runtime::tracing()) qadrel::runtime::traceCall("termGetCursorShape");
   return screen().cursorShape;
 }
 
 void termSetCursorShape(int shape) {
-  if (qadrel::runtime::tracing()) qadrel::runtime::traceEvent("termSetCursorShape " + std::to_string(shape));
+  if (qadrel::runtime::tracing()) qadrel::runtime::traceCall("termSetCursorShape", shape);
   screen().cursorShape = shape;
 }
 
@@ -176,12 +175,20 @@ void termGetSize(int* rows, int* cols) {
 }
 
 void termGetColour(ColourPair* colour) {
-  if (qadrel::runtime::tracing()) qadrel::runtime::traceEvent("termGetColour");
+  if (qadrel::runtime::tracing()) qadrel::runtime::traceCall("termGetColour");
   *colour = screen().colour;
 }
 
+namespace {
+
+[[gnu::noinline, gnu::cold]] void traceSetColour(const ColourPair& colour) {
+  qadrel::runtime::traceEvent("termSetColour " + colourName(colour));
+}
+
+}  // namespace
+
 void termSetColour(const ColourPair* colour) {
-  if (qadrel::runtime::tracing()) qadrel::runtime::traceEvent("termSetColour " + colourName(*colour));
+  if (qadrel::runtime::tracing()) traceSetColour(*colour);
   screen().colour = *colour;
 }
 
