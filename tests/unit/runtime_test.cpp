@@ -2,6 +2,7 @@
 // segments, the screen, calls by symbol and the internal error.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -167,6 +168,25 @@ TEST(FixedMemory, AllocationsAreCounted) {
   EXPECT_EQ(qadrel::runtime::liveAllocations(), before + 1);
   hostFree(p);
   EXPECT_EQ(qadrel::runtime::liveAllocations(), before);
+}
+
+// A block given back may serve a later request: it is never handed out twice
+// while live, and every block holds its own bytes, whatever the sizes asked.
+TEST(FixedMemory, BlocksGivenBackAreNeverSharedWhileLive) {
+  const size_t sizes[] = {1, 78, 100, 200, 4000, 5000, 40};
+  for (size_t first : sizes) {
+    for (size_t second : sizes) {
+      hostFree(hostAlloc(first));
+      auto* a = static_cast<uint8_t*>(hostAlloc(second));
+      auto* b = static_cast<uint8_t*>(hostAlloc(second));
+      ASSERT_NE(a, b);
+      std::memset(a, 'a', second);
+      std::memset(b, 'b', second);
+      EXPECT_EQ(std::count(a, a + second, 'a'), static_cast<std::ptrdiff_t>(second)) << first << " " << second;
+      hostFree(a);
+      hostFree(b);
+    }
+  }
 }
 
 class ScreenTest : public ::testing::Test {
