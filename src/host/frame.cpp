@@ -23,48 +23,27 @@ constexpr ErrorText kErrorTable[] = {
     {kErrTooMany, "Too many memo objects"},
 };
 
-// Whether one argument pattern (the characters between two commas) accepts
-// an argument of type bits t.
-bool patternAccepts(const char* begin, const char* end, unsigned t) {
-  unsigned plain = t & ~kHostByRef;
-  for (const char* p = begin; p < end; ++p) {
-    switch (*p) {
-      case 'C':
-        if (t & kHostCharacter) return true;
-        break;
-      case 'N':
-        if (t & kHostNumeric) return true;
-        break;
-      case 'L':
-        if (t & kHostLogical) return true;
-        break;
-      case 'D':
-        if (t & kHostDate) return true;
-        break;
-      case 'A':
-        if (t & kHostArray) return true;
-        break;
-      case '.':
-        if (plain == 0) return true;
-        break;
-      case '?': return true;
-      default: break;
-    }
+// Whether the current call's arguments fit the compiled template.
+bool argsFit(const ArgTemplate& compiled) {
+  const int count = hostArgCount();
+  for (int i = 0; i < compiled.count; ++i) {
+    const unsigned type = i < count ? hostArgType(i + 1) : 0;
+    if (!typeAccepted(compiled.accepts[i], type)) return false;
   }
-  return false;
+  return true;
 }
 
 }  // namespace
 
 bool argsMatch(const char* pattern) {
-  int count = hostArgCount();
+  const int count = hostArgCount();
   int i = 1;
   const char* p = pattern;
   while (*p != '\0') {
     const char* end = p;
     while (*end != '\0' && *end != ',') ++end;
-    unsigned t = i <= count ? hostArgType(i) : 0;
-    if (!patternAccepts(p, end, t)) return false;
+    const unsigned type = i <= count ? hostArgType(i) : 0;
+    if (!typeAccepted(patternAccepts(p, end), type)) return false;
     p = *end == ',' ? end + 1 : end;
     ++i;
   }
@@ -126,7 +105,9 @@ const HostOperation* findOperation(const char* symbol) {
 void runOperation(const HostOperation& op) {
   const char* outer = cCurrentOp;
   cCurrentOp = op.symbol;
-  if (op.kind != FrameKind::kNone && !argsMatch(op.pattern)) {
+  const bool fits = op.kind == FrameKind::kNone ||
+                    (op.compiled.count == kTemplateTooLong ? argsMatch(op.pattern) : argsFit(op.compiled));
+  if (!fits) {
     raiseError(kErrArgument, op.symbol);
   } else if (op.kind == FrameKind::kMemo) {
     Memo* memo = handleLookup(hostArgInt(1));

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "host/host.h"
+
 struct Memo;
 
 // Library error codes.
@@ -28,6 +30,60 @@ constexpr int kOpNameLength = 10;  // host symbols and error operation names
 // True when the current call's arguments fit the template: comma-separated
 // patterns of C N L D A (types), '.' (absent or NIL) and '?' (anything).
 bool argsMatch(const char* pattern);
+
+// A template turned into what each argument's pattern accepts, so that a
+// call's check parses nothing: one set of kAccept bits per argument.
+constexpr int kTemplateArgs = 12;           // the most arguments a compiled template holds
+constexpr uint8_t kTemplateTooLong = 0xFF;  // count of a template with more: it is checked as text
+
+enum : uint16_t {
+  kAcceptNil = 0x4000,  // '.': an absent or NIL argument, by reference or not
+  kAcceptAny = 0xFFFF,  // '?': every argument, NIL and other types included
+};
+
+struct ArgTemplate {
+  uint8_t count = 0;                  // patterns in the template, or kTemplateTooLong
+  uint16_t accepts[kTemplateArgs]{};  // per pattern: the host type bits it accepts, kAcceptNil, or kAcceptAny
+};
+
+// The set of arguments one pattern (the characters from begin to end) accepts.
+constexpr uint16_t patternAccepts(const char* begin, const char* end) {
+  uint16_t accepts = 0;
+  for (const char* p = begin; p < end; ++p) {
+    switch (*p) {
+      case 'C': accepts |= kHostCharacter; break;
+      case 'N': accepts |= kHostNumeric; break;
+      case 'L': accepts |= kHostLogical; break;
+      case 'D': accepts |= kHostDate; break;
+      case 'A': accepts |= kHostArray; break;
+      case '.': accepts |= kAcceptNil; break;
+      case '?': accepts |= kAcceptAny; break;
+      default: break;
+    }
+  }
+  return accepts;
+}
+
+// The template pattern compiled; a template of more than kTemplateArgs
+// patterns gets the count kTemplateTooLong.
+constexpr ArgTemplate compileTemplate(const char* pattern) {
+  ArgTemplate compiled;
+  int count = 0;
+  for (const char* p = pattern; *p != '\0'; ++count) {
+    const char* end = p;
+    while (*end != '\0' && *end != ',') ++end;
+    if (count == kTemplateArgs) return ArgTemplate{kTemplateTooLong, {}};
+    compiled.accepts[count] = patternAccepts(p, end);
+    p = *end == ',' ? end + 1 : end;
+  }
+  compiled.count = static_cast<uint8_t>(count);
+  return compiled;
+}
+
+// Whether an argument of host type bits type is in the set accepts.
+constexpr bool typeAccepted(uint16_t accepts, unsigned type) {
+  return (accepts & ((type & ~unsigned{kHostByRef}) == 0 ? unsigned{kAcceptNil} : type)) != 0;
+}
 
 // Puts the memo into the lowest empty slot; returns its number or -1 when all are taken.
 int handleAlloc(Memo* memo);
@@ -60,6 +116,7 @@ struct HostOperation {
   void (*memoEntry)(Memo&);        // entry for kMemo
   void (*plainEntry)();            // entry for kArgsOnly and kNone
   const char* name = nullptr;      // the name in full as applications write it; null: the symbol
+  ArgTemplate compiled = compileTemplate(pattern);  // pattern as the frame checks it
 };
 
 // Every operation the library registers with the host.

@@ -7,9 +7,11 @@
 // x truncated toward zero and saturated to the range of Int; NaN gives 0.
 template <typename Int>
 Int saturate(double x) {
+  constexpr double kLowest = static_cast<double>(std::numeric_limits<Int>::min());
+  constexpr double kHighest = static_cast<double>(std::numeric_limits<Int>::max());
+  // Strictly inside one past either end, x truncated fits Int, and the
+  // conversion truncates toward zero.
+  if (x > kLowest - 1 && x < kHighest + 1) return static_cast<Int>(x);
   if (std::isnan(x)) return 0;
-  double t = std::trunc(x);
-  if (t <= static_cast<double>(std::numeric_limits<Int>::min())) return std::numeric_limits<Int>::min();
-  if (t >= static_cast<double>(std::numeric_limits<Int>::max())) return std::numeric_limits<Int>::max();
-  return static_cast<Int>(t);
+  return x < 0 ? std::numeric_limits<Int>::min() : std::numeric_limits<Int>::max();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -17,23 +18,23 @@
 namespace qadrel {
 namespace {
 
+// The call in progress: its arguments (the caller's, numbered from 1 by the
+// services) and where its result goes. Each call keeps the frame it
+// interrupts on its own stack and puts it back when it ends, however it ends;
+// outside every call the frame has no arguments and a result nobody reads.
 struct CallFrame {
-  std::vector<Value> args;  // the call's arguments, numbered from 1 by the services
-  Value result;             // NIL until the operation sets one
+  const Value* args;  // the first argument
+  size_t count;       // number of arguments
+  Value* result;      // NIL until the operation sets one
+  int depth;          // calls in progress, this one included
 };
 
-std::vector<CallFrame> gFrames;
+Value gNoResult;
+CallFrame gFrame{nullptr, 0, &gNoResult, 0};
 
 const Value* argument(int n) {
-  if (gFrames.empty() || n < 1) return nullptr;
-  const std::vector<Value>& args = gFrames.back().args;
-  if (static_cast<size_t>(n) > args.size()) return nullptr;
-  return &args[n - 1];
-}
-
-Value& result() {
-  static Value none;
-  return gFrames.empty() ? none : gFrames.back().result;
+  const size_t index = static_cast<size_t>(n) - 1;  // n < 1 wraps past every count
+  return index < gFrame.count ? &gFrame.args[index] : nullptr;
 }
 
 // The QDCREATE wrapper: an application passes seven or eight arguments and
@@ -44,15 +45,18 @@ void createWrapper(std::vector<Value>& args) {
   args.push_back(Value::character(colourSetting()));
 }
 
-Value runFrame(const HostOperation& op, std::vector<Value> args) {
-  gFrames.emplace_back().args = std::move(args);
+struct FrameRestore {
+  CallFrame outer;
+  ~FrameRestore() { gFrame = outer; }
+};
+
+Value runFrame(const HostOperation& op, const std::vector<Value>& args) {
+  Value out;
+  const FrameRestore restore{gFrame};
+  gFrame = CallFrame{args.data(), args.size(), &out, restore.outer.depth + 1};
   runOperation(op);
-  Value out = std::move(gFrames.back().result);
-  gFrames.pop_back();
   return out;
 }
-
-char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // A symbol as a key: its bytes upper-cased and cut as symbolOf does, padded
 // with zeros to sixteen bytes.
@@ -62,10 +66,48 @@ struct SymbolKey {
 };
 static_assert(kOpNameLength < sizeof(SymbolKey::bytes));
 
+constexpr uint64_t kEachByte = 0x0101010101010101ULL;
+
+// The first n (at most 8) bytes at p, in a word's low bytes in memory order;
+// the rest are 0. Reads no byte past p + n.
+uint64_t loadBytes(const char* p, size_t n) {
+  if (n >= 4) {
+    uint32_t first = 0;
+    uint32_t last = 0;
+    std::memcpy(&first, p, sizeof first);
+    std::memcpy(&last, p + n - sizeof last, sizeof last);
+    return first | static_cast<uint64_t>(last) << (8 * (n - sizeof last));  // the overlap is the same bytes
+  }
+  if (n == 0) return 0;
+  const auto byte = [p](size_t i) { return static_cast<uint64_t>(static_cast<uint8_t>(p[i])) << (8 * i); };
+  return byte(0) | byte(n / 2) | byte(n - 1);
+}
+
+// Each byte of word from a to z made A to Z; every other byte kept.
+uint64_t upperAsciiBytes(uint64_t word) {
+  const uint64_t low = word & (0x7F * kEachByte);
+  const uint64_t fromA = low + (0x80 - 'a') * kEachByte;      // top bit set where low >= 'a'
+  const uint64_t pastZ = low + (0x80 - 'z' - 1) * kEachByte;  // top bit set where low > 'z'
+  const uint64_t lower = fromA & ~pastZ & ~word & (0x80 * kEachByte);
+  return word ^ (lower >> 2);  // 0x80 >> 2 is the case bit 0x20
+}
+
 SymbolKey keyOf(std::string_view name) {
-  SymbolKey key{};
   const size_t n = std::min(name.size(), static_cast<size_t>(kOpNameLength));
-  for (size_t i = 0; i < n; ++i) key.bytes[i] = upperAscii(name[i]);
+  const char* p = name.data();
+  uint64_t lo = 0;
+  uint64_t hi = 0;
+  if (n > 8) {
+    std::memcpy(&lo, p, sizeof lo);
+    hi = loadBytes(p + 8, n - 8);
+  } else {
+    lo = loadBytes(p, n);
+  }
+  lo = upperAsciiBytes(lo);
+  hi = upperAsciiBytes(hi);
+  SymbolKey key;
+  std::memcpy(key.bytes, &lo, sizeof lo);
+  std::memcpy(key.bytes + sizeof lo, &hi, sizeof hi);
   return key;
 }
 
@@ -115,7 +157,7 @@ const HostOperation* createOperation() {
 // The current frame's result set to a value of type and one payload field;
 // the same as assigning a fresh Value, without building one.
 Value& freshResult(Type type) {
-  Value& r = result();
+  Value& r = *gFrame.result;
   r.type = type;
   r.byRef = false;
   r.number = 0;
@@ -146,16 +188,14 @@ Value call(std::string_view name, std::vector<Value> args) {
   const HostOperation* op = lookupOperation(name);
   if (op == nullptr) throw UnknownSymbol("unknown operation " + std::string(name));
   if (op == createOperation()) createWrapper(args);
-  return runFrame(*op, std::move(args));
+  return runFrame(*op, args);
 }
 
 namespace runtime {
 
-int callDepth() { return static_cast<int>(gFrames.size()); }
+int callDepth() { return gFrame.depth; }
 
-Value callOperation(const HostOperation& op, std::vector<Value> args) {
-  return runFrame(op, std::move(args));
-}
+Value callOperation(const HostOperation& op, std::vector<Value> args) { return runFrame(op, args); }
 
 }  // namespace runtime
 
@@ -165,23 +205,18 @@ using qadrel::argument;
 using qadrel::Type;
 using qadrel::Value;
 
-int hostArgCount() {
-  return qadrel::gFrames.empty() ? 0 : static_cast<int>(qadrel::gFrames.back().args.size());
-}
+int hostArgCount() { return static_cast<int>(qadrel::gFrame.count); }
 
 unsigned hostArgType(int n) {
+  // Indexed by Type, whose order is Nil, Character, Numeric, Logical, Date, Array.
+  static_assert(static_cast<int>(Type::Array) == 5 && static_cast<int>(Type::Character) == 1);
+  static constexpr unsigned kTypeBits[] = {0,         kHostCharacter, kHostNumeric, kHostLogical,
+                                           kHostDate, kHostArray};
   const Value* v = argument(n);
   if (v == nullptr) return 0;
-  unsigned ref = v->byRef ? unsigned{kHostByRef} : 0u;
-  switch (v->type) {
-    case Type::Nil: return ref;
-    case Type::Character: return kHostCharacter | ref;
-    case Type::Numeric: return kHostNumeric | ref;
-    case Type::Logical: return kHostLogical | ref;
-    case Type::Date: return kHostDate | ref;
-    case Type::Array: return kHostArray | ref;
-  }
-  return 0;
+  const auto type = static_cast<size_t>(v->type);
+  if (type >= std::size(kTypeBits)) return 0;
+  return kTypeBits[type] | (v->byRef ? unsigned{kHostByRef} : 0u);
 }
 
 int16_t hostArgInt(int n) {

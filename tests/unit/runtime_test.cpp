@@ -122,6 +122,53 @@ TEST(Symbols, NamesAreCutAndUpperCased) {
   }
 }
 
+TEST(Symbols, EveryByteIsUpperCasedAloneAtEveryLength) {
+  // Symbols are upper-cased several bytes at a time: each byte value, at each
+  // place of names of every length, must come out as a byte of its own.
+  const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+  for (size_t length = 0; length <= kOpNameLength + 2; ++length) {
+    for (int byte = 0; byte < 256; ++byte) {
+      std::string name(length, 'q');
+      for (size_t i = 0; i < length; ++i) name[i] = "zA`a{@[Zm"[i % 9];
+      if (length > 0) name[byte % length] = static_cast<char>(byte);
+      std::string expected;
+      for (size_t i = 0; i < std::min(length, static_cast<size_t>(kOpNameLength)); ++i)
+        expected += upper(name[i]);
+      ASSERT_EQ(qadrel::symbolOf(name), expected) << "length " << length << " byte " << byte;
+    }
+  }
+}
+
+// A memo-less operation whose entry raises an error; the handler calls back
+// in with arguments of its own, and the outer entry then reads its own again.
+std::string gSeenAfterError;
+int gDepthInside;
+void raiseThenReadArguments() {
+  raiseError(kErrArgument, "QDOUTER");
+  gSeenAfterError.assign(reinterpret_cast<const char*>(hostArgString(2)), hostArgLength(2));
+  hostReturnLong(hostArgLong(1) + hostArgCount());
+}
+void answerInner() {
+  gDepthInside = qadrel::runtime::callDepth();
+  hostReturnString("inner");
+}
+
+TEST(Frames, AHandlerThatCallsBackInLeavesTheOuterCallItsOwn) {
+  const HostOperation outer{"QDOUTER", "N,C", FrameKind::kArgsOnly, nullptr, raiseThenReadArguments};
+  const HostOperation inner{"QDINNER", "C", FrameKind::kArgsOnly, nullptr, answerInner};
+  Value innerResult;
+  qadrel::setErrorHandler([&](const qadrel::ErrorInfo&) {
+    innerResult = qadrel::runtime::callOperation(inner, {S("other"), N(9), N(9)});
+  });
+  const Value result = qadrel::runtime::callOperation(outer, {N(40), S("mine")});
+  qadrel::setErrorHandler({});
+  EXPECT_EQ(innerResult, Value::character("inner"));
+  EXPECT_EQ(gDepthInside, 2);
+  EXPECT_EQ(gSeenAfterError, "mine");
+  EXPECT_EQ(result, Value::numeric(42));
+  EXPECT_EQ(qadrel::runtime::callDepth(), 0);
+}
+
 TEST(VirtualMemory, LocksNestByCount) {
   uint16_t h = vmAlloc(16);
   ASSERT_NE(h, 0);
