@@ -99,12 +99,11 @@ SymbolKey keyOf(std::string_view name) {
   uint64_t hi = 0;
   if (n > 8) {
     std::memcpy(&lo, p, sizeof lo);
-    hi = loadBytes(p + 8, n - 8);
+    hi = upperAsciiBytes(loadBytes(p + 8, n - 8));
   } else {
     lo = loadBytes(p, n);
   }
   lo = upperAsciiBytes(lo);
-  hi = upperAsciiBytes(hi);
   SymbolKey key;
   std::memcpy(key.bytes, &lo, sizeof lo);
   std::memcpy(key.bytes + sizeof lo, &hi, sizeof hi);
