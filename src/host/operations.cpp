@@ -48,7 +48,8 @@ constexpr HostOperation uncheckedOp(const char* name, void (*entry)()) {
 
 }  // namespace
 
-const HostOperation kHostOperations[] = {
+// Made whole at compile time, templates compiled: nothing runs at load.
+constinit const HostOperation kHostOperations[] = {
     // last error
     uncheckedOp("qdErrCode", qdErrCode),
     uncheckedOp("qdErrOp", qdErrOp),

@@ -73,6 +73,17 @@ TEST(Template, AcceptsAndRefusesArgumentLists) {
   }
 }
 
+TEST(Template, LongerTemplatesThanTheCompiledFormHoldsAreCheckedWhole) {
+  std::string pattern = "N";
+  for (int i = 1; i <= kTemplateArgs; ++i) pattern += ",N";
+  std::vector<Value> args(kTemplateArgs + 1, N(1));
+  EXPECT_TRUE(templateAccepts(pattern.c_str(), args));
+  args.back() = S("x");  // only the last pattern, past the compiled ones, refuses it
+  ErrorCapture errors;
+  EXPECT_FALSE(templateAccepts(pattern.c_str(), args));
+  EXPECT_EQ(errors.codes(), std::vector<int>{kErrArgument});
+}
+
 TEST(Template, RefusalRaisesErrorNamedAfterTheOperation) {
   ErrorCapture errors;
   HostOperation op{"QDAPPLYKEY", "N,N", FrameKind::kArgsOnly, nullptr, answerTrue};
