@@ -58,14 +58,14 @@ const bool gHeapKept =
 // a much larger one. Not with the address sanitizer, which is to see every
 // block given back.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
+#define QADREL_ADDRESS_SANITIZER 1
 #elif defined(__has_feature)
-constexpr bool kAddressSanitizer = __has_feature(address_sanitizer);
-#else
-constexpr bool kAddressSanitizer = false;
+#if __has_feature(address_sanitizer)
+#define QADREL_ADDRESS_SANITIZER 1
 #endif
-#if defined(__GLIBC__)
-constexpr bool kKeepSmallBlock = !kAddressSanitizer;
+#endif
+#if defined(__GLIBC__) && !defined(QADREL_ADDRESS_SANITIZER)
+constexpr bool kKeepSmallBlock = true;
 size_t usableSize(void* block) { return malloc_usable_size(block); }
 #else
 constexpr bool kKeepSmallBlock = false;
