@@ -70,7 +70,7 @@ constexpr uint64_t kEachByte = 0x0101010101010101ULL;
 
 // The first n (at most 8) bytes at p, in a word's low bytes in memory order;
 // the rest are 0. Reads no byte past p + n.
-uint64_t loadBytes(const char* p, size_t n) {
+inline __attribute__((always_inline)) uint64_t loadBytes(const char* p, size_t n) {
   if (n >= 4) {
     uint32_t first = 0;
     uint32_t last = 0;
@@ -92,7 +92,7 @@ uint64_t upperAsciiBytes(uint64_t word) {
   return word ^ (lower >> 2);  // 0x80 >> 2 is the case bit 0x20
 }
 
-SymbolKey keyOf(std::string_view name) {
+inline __attribute__((always_inline)) SymbolKey keyOf(std::string_view name) {
   const size_t n = std::min(name.size(), static_cast<size_t>(kOpNameLength));
   const char* p = name.data();
   uint64_t lo = 0;
