@@ -556,18 +556,22 @@ inline bool tooMany(Misses& misses, int32_t q, int limit, int32_t span) {
 inline bool tooManyMisses(Misses& misses, int32_t q) { return tooMany(misses, q, kMissLimit, kMissSpan); }
 
 // A block scan from p up to bound (kUp) or down to it, testing pairs of
-// blocks that lie wholly in its range, the nearest to p first, on
-// one build's BITS(at) (the test of the 64 positions from at on the probe),
-// NONE(a, b) (whether no position of two blocks passes), BITSOF(a) (a
-// block's bits, bit i set where position i passes) and MATCH(q) (whether
-// position q matches). A split probe (kSplit) tests every pair on
-// its first kFirstBytes with FIRST(at) only, and a pair where some position
-// passes on the rest with REST(at, bits); it is dropped when too many pairs
-// pass its first bytes. Upward, the first pair may start up to a block
-// below p, where the probe's first byte is read from whole cache lines from
-// then on; the positions below p are passed over. It returns the first
-// match, or -1 with p the next position it has not tested, or kSwitchProbe
-// (when canSwitch) with p the next position it has not tested or compared.
+// blocks, the nearest to p first, on one build's BITS(at) (the test of the
+// 64 positions from at on the probe), NONE(a, b) (whether no position of two
+// blocks passes), BITSOF(a) (a block's bits, bit i set where position i
+// passes) and MATCH(q) (whether position q matches). A split probe (kSplit)
+// tests every pair on its first kFirstBytes with FIRST(at) only, and a pair
+// where some position passes on the rest with REST(at, bits); it is dropped
+// when too many pairs pass its first bytes.
+//
+// Upward, the first pair may start up to a block below p, where the probe's
+// first byte is read from whole cache lines from then on. When fewer than a
+// pair of positions are left, one more pair ends at bound if it starts no
+// farther back than reach. The positions such pairs hold before p, or before
+// those already tested, are passed over. It returns the first match, or -1
+// with p the next position it has not tested (past bound when none is left),
+// or kSwitchProbe (when canSwitch) with p the next position it has not tested
+// or compared.
 constexpr int kFirstBytes = 2;
 #define QADREL_TRY_UP(BITS_OF_BLOCK, FROM, MATCH)                    \
   for (uint64_t bits = BITS_OF_BLOCK; bits != 0; bits &= bits - 1) { \
@@ -583,55 +587,67 @@ constexpr int kFirstBytes = 2;
   for (uint64_t bits = BITS_OF_BLOCK; bits != 0;) {      \
     const int bit = kBlock - 1 - std::countl_zero(bits); \
     const int32_t q = (FROM) + bit;                      \
+    bits &= ~(uint64_t{1} << bit);                       \
+    if (q > first) continue;                             \
     if (MATCH(q)) return q;                              \
     if (canSwitch && tooManyMisses(misses, q)) {         \
       p = q - 1;                                         \
       return kSwitchProbe;                               \
     }                                                    \
-    bits &= ~(uint64_t{1} << bit);                       \
   }
-#define QADREL_TEST_PAIR(FROM, BITS, FIRST, REST, NONE)                              \
-  auto low = kSplit ? FIRST(text + (FROM)) : BITS(text + (FROM));                    \
-  auto high = kSplit ? FIRST(text + (FROM) + kBlock) : BITS(text + (FROM) + kBlock); \
-  if (__builtin_expect(NONE(low, high), 1)) continue;                                \
-  if constexpr (kSplit) {                                                            \
-    if (canSwitch && tooMany(hits, at, kHitLimit, kHitSpan)) {                       \
-      p = kUp ? std::max(at, first) : at;                                            \
-      return kSwitchProbe;                                                           \
-    }                                                                                \
-    low = REST(text + (FROM), low);                                                  \
-    high = REST(text + (FROM) + kBlock, high);                                       \
+#define QADREL_TEST_PAIR(PAIR, BITS, FIRST, REST, NONE)                \
+  auto low = kSplit ? FIRST(PAIR) : BITS(PAIR);                        \
+  auto high = kSplit ? FIRST((PAIR) + kBlock) : BITS((PAIR) + kBlock); \
+  if (__builtin_expect(NONE(low, high), 1)) continue;                  \
+  if constexpr (kSplit) {                                              \
+    if (canSwitch && tooMany(hits, at, kHitLimit, kHitSpan)) {         \
+      p = kUp ? std::max(at, first) : std::min(at, first);             \
+      return kSwitchProbe;                                             \
+    }                                                                  \
+    low = REST(PAIR, low);                                             \
+    high = REST((PAIR) + kBlock, high);                                \
   }
-#define QADREL_BLOCK_SCAN(NAME, TARGET, LANES, SPREAD, BITS, FIRST, REST, NONE, BITSOF, MATCH)      \
-  template <bool kFold, int kCount, bool kSplit, bool kUp>                                          \
-  TARGET int32_t NAME(const uint8_t* text, int32_t& p, int32_t bound, const Needle& needle,         \
-                      const Probe& probe, bool canSwitch) {                                         \
-    LANES lanes;                                                                                    \
-    SPREAD(probe, needle, lanes);                                                                   \
-    Misses misses;                                                                                  \
-    Misses hits;                                                                                    \
-    [[maybe_unused]] const int32_t first = p;                                                       \
-    int32_t at = p;                                                                                 \
-    if constexpr (kUp) {                                                                            \
-      const int32_t lead =                                                                          \
-          static_cast<int32_t>(reinterpret_cast<uintptr_t>(text + p + probe.at[0]) & (kBlock - 1)); \
-      if (at - lead >= 0 && at - lead + kPair - 1 <= bound) at -= lead;                             \
-    }                                                                                               \
-    for (;; at += kUp ? kPair : -kPair) {                                                           \
-      if (kUp ? at + kPair - 1 > bound : at - kPair + 1 < bound) {                                  \
-        p = at;                                                                                     \
-        return -1;                                                                                  \
-      }                                                                                             \
-      const int32_t from = kUp ? at : at - kPair + 1;                                               \
-      QADREL_TEST_PAIR(from, BITS, FIRST, REST, NONE)                                               \
-      if constexpr (kUp) {                                                                          \
-        QADREL_TRY_UP(BITSOF(low), from, MATCH)                                                     \
-        QADREL_TRY_UP(BITSOF(high), from + kBlock, MATCH)                                           \
-      } else {                                                                                      \
-        QADREL_TRY_DOWN(BITSOF(high), from + kBlock, MATCH)                                         \
-        QADREL_TRY_DOWN(BITSOF(low), from, MATCH)                                                   \
-      }                                                                                             \
-    }                                                                                               \
+#define QADREL_BLOCK_SCAN(NAME, TARGET, LANES, SPREAD, BITS, FIRST, REST, NONE, BITSOF, MATCH)             \
+  template <bool kFold, int kCount, bool kSplit, bool kUp>                                                 \
+  TARGET int32_t NAME(const uint8_t* text, int32_t& p, int32_t bound, int32_t reach, const Needle& needle, \
+                      const Probe& given, bool canSwitch) {                                                \
+    const Probe probe = given; /* a copy the compiler may keep in registers */                             \
+    LANES lanes;                                                                                           \
+    SPREAD(probe, needle, lanes);                                                                          \
+    Misses misses;                                                                                         \
+    Misses hits;                                                                                           \
+    int32_t first = p;                                                                                     \
+    int32_t next = p; /* the first pair's first position in the scan's order */                            \
+    if constexpr (kUp) {                                                                                   \
+      const int32_t lead =                                                                                 \
+          static_cast<int32_t>(reinterpret_cast<uintptr_t>(text + p + probe.at[0]) & (kBlock - 1));        \
+      if (next - lead >= 0 && next - lead + 2 * kPair - 1 <= bound) next -= lead;                          \
+    }                                                                                                      \
+    constexpr int32_t kPairStep = kUp ? kPair : -kPair;                                                    \
+    int32_t pairs = (kUp ? bound - next + 1 : next - bound + 1) / kPair;                                   \
+    for (;;) {                                                                                             \
+      for (int32_t n = 0; n < pairs; ++n) {                                                                \
+        const int32_t at = next + n * kPairStep;                                                           \
+        const int32_t from = kUp ? at : at - kPair + 1;                                                    \
+        QADREL_TEST_PAIR(text + from, BITS, FIRST, REST, NONE)                                             \
+        if constexpr (kUp) {                                                                               \
+          QADREL_TRY_UP(BITSOF(low), from, MATCH)                                                          \
+          QADREL_TRY_UP(BITSOF(high), from + kBlock, MATCH)                                                \
+        } else {                                                                                           \
+          QADREL_TRY_DOWN(BITSOF(high), from + kBlock, MATCH)                                              \
+          QADREL_TRY_DOWN(BITSOF(low), from, MATCH)                                                        \
+        }                                                                                                  \
+      }                                                                                                    \
+      if (pairs > 0) next += pairs * kPairStep;                                                            \
+      const int32_t last = kUp ? bound - kPair + 1 : bound + kPair - 1; /* the pair that ends at bound */  \
+      if (kUp ? next > bound || last < reach : next < bound || last > reach) {                             \
+        p = next;                                                                                          \
+        return -1;                                                                                         \
+      }                                                                                                    \
+      first = next;                                                                                        \
+      next = last;                                                                                         \
+      pairs = 1;                                                                                           \
+    }                                                                                                      \
   }
 
 // What the block scans compare a passing position with.
@@ -791,7 +807,7 @@ bool hasAvx2() { return laneBestBuild() >= LaneBuild::kAvx2; }
 
 bool hasAvx512() { return laneBestBuild() == LaneBuild::kAvx512; }
 
-using BlockScan = int32_t (*)(const uint8_t*, int32_t&, int32_t, const Needle&, const Probe&, bool);
+using BlockScan = int32_t (*)(const uint8_t*, int32_t&, int32_t, int32_t, const Needle&, const Probe&, bool);
 
 // The block scans of one build, by direction (up first), case rule (with
 // regard to case first) and the probe's byte count, and the split scan of
@@ -822,7 +838,6 @@ int32_t blockScan(const BlockScans& scans, const uint8_t* text, int32_t from, in
                   const Needle& needle, bool lCase, ProbeList& list, bool lForward) {
   int32_t p = from;
   int set = 0;
-  bool overlapped = false;
   const int direction = lForward ? 0 : 1;
   const int rule = lCase ? 0 : 1;
   int made = -1;  // the entry of the list probe was made from
@@ -835,18 +850,10 @@ int32_t blockScan(const BlockScans& scans, const uint8_t* text, int32_t from, in
     }
     const BlockScan scan =
         list.split[set] ? scans.split[direction][rule] : scans.scan[direction][rule][probe.count - 1];
-    const int32_t q = scan(text, p, bound, needle, probe, set + 1 < list.count || list.more);
+    const int32_t q = scan(text, p, bound, from, needle, probe, set + 1 < list.count || list.more);
     if (q >= 0) return q;
-    if (q == kSwitchProbe) {
-      ++set;
-      continue;
-    }
-    const bool rest = lForward ? p <= bound : p >= bound;
-    const bool pairFits = lForward ? bound - kPair + 1 >= from : bound + kPair - 1 <= from;
-    if (!rest) return -1;
-    if (!pairFits || overlapped) break;
-    p = lForward ? bound - kPair + 1 : bound + kPair - 1;
-    overlapped = true;
+    if (q != kSwitchProbe) break;
+    ++set;
   }
   for (; lForward ? p <= bound : p >= bound; p += lForward ? 1 : -1) {
     if (passes(text + p, probe) && matchBytes(text + p, needle.pattern, needle.findLen, lCase)) return p;
