@@ -173,18 +173,34 @@ int rarestOffsets(const uint8_t* pattern, uint16_t findLen, bool lCase, uint16_t
   return count;
 }
 
+// The case bit for each letter A-Z and a-z, 0 for every other byte: the
+// mask of a probe byte without regard to case.
+struct CaseMasks {
+  uint8_t of[256];
+};
+
+constexpr CaseMasks makeCaseMasks() {
+  CaseMasks masks{};
+  for (int b = kCapitalA; b <= kCapitalZ; ++b) {
+    masks.of[b] = kCaseBit;
+    masks.of[b + kCaseOffset] = kCaseBit;
+  }
+  return masks;
+}
+
+constexpr CaseMasks kCaseMasks = makeCaseMasks();
+
 // The probe of the bytes at the count offsets at (count at least 1), the
 // entries from count on repeating the first.
 Probe probeAt(const uint8_t* pattern, bool lCase, const uint16_t* at, int count) {
-  Probe probe{};
+  Probe probe;
   probe.count = count;
+  const uint8_t kept = lCase ? 0 : kCaseBit;  // the mask bits a letter keeps
   for (int k = 0; k < kProbeBytes; ++k) {
     const uint16_t offset = at[k < count ? k : 0];
     const uint8_t byte = pattern[offset];
-    const uint8_t small = static_cast<uint8_t>(byte | kCaseBit);
-    const bool letter = foldCase(static_cast<uint8_t>(small & ~kCaseBit)) == small;
     probe.at[k] = offset;
-    probe.mask[k] = !lCase && letter ? kCaseBit : 0;
+    probe.mask[k] = kCaseMasks.of[byte] & kept;
     probe.key[k] = static_cast<uint8_t>(byte | probe.mask[k]);
   }
   return probe;
@@ -564,8 +580,9 @@ inline bool tooManyMisses(Misses& misses, int32_t q) { return tooMany(misses, q,
 // where some position passes on the rest with REST(at, bits); it is dropped
 // when too many pairs pass its first bytes.
 //
-// Upward, the first pair may start up to a block below p, where the probe's
-// first byte is read from whole cache lines from then on. When fewer than a
+// Upward, the first pair may start up to a block below p, where the farthest
+// of the probe's bytes tested on every pair is read from whole cache lines
+// from then on (the nearer ones then read lines it has brought in). When fewer than a
 // pair of positions are left, one more pair ends at bound if it starts no
 // farther back than reach. The positions such pairs hold before p, or before
 // those already tested, are passed over. It returns the first match, or -1
@@ -607,47 +624,49 @@ constexpr int kFirstBytes = 2;
     low = REST(PAIR, low);                                             \
     high = REST((PAIR) + kBlock, high);                                \
   }
-#define QADREL_BLOCK_SCAN(NAME, TARGET, LANES, SPREAD, BITS, FIRST, REST, NONE, BITSOF, MATCH)             \
-  template <bool kFold, int kCount, bool kSplit, bool kUp>                                                 \
-  TARGET int32_t NAME(const uint8_t* text, int32_t& p, int32_t bound, int32_t reach, const Needle& needle, \
-                      const Probe& given, bool canSwitch) {                                                \
-    const Probe probe = given; /* a copy the compiler may keep in registers */                             \
-    LANES lanes;                                                                                           \
-    SPREAD(probe, needle, lanes);                                                                          \
-    Misses misses;                                                                                         \
-    Misses hits;                                                                                           \
-    int32_t first = p;                                                                                     \
-    int32_t next = p; /* the first pair's first position in the scan's order */                            \
-    if constexpr (kUp) {                                                                                   \
-      const int32_t lead =                                                                                 \
-          static_cast<int32_t>(reinterpret_cast<uintptr_t>(text + p + probe.at[0]) & (kBlock - 1));        \
-      if (next - lead >= 0 && next - lead + 2 * kPair - 1 <= bound) next -= lead;                          \
-    }                                                                                                      \
-    constexpr int32_t kPairStep = kUp ? kPair : -kPair;                                                    \
-    int32_t pairs = (kUp ? bound - next + 1 : next - bound + 1) / kPair;                                   \
-    for (;;) {                                                                                             \
-      for (int32_t n = 0; n < pairs; ++n) {                                                                \
-        const int32_t at = next + n * kPairStep;                                                           \
-        const int32_t from = kUp ? at : at - kPair + 1;                                                    \
-        QADREL_TEST_PAIR(text + from, BITS, FIRST, REST, NONE)                                             \
-        if constexpr (kUp) {                                                                               \
-          QADREL_TRY_UP(BITSOF(low), from, MATCH)                                                          \
-          QADREL_TRY_UP(BITSOF(high), from + kBlock, MATCH)                                                \
-        } else {                                                                                           \
-          QADREL_TRY_DOWN(BITSOF(high), from + kBlock, MATCH)                                              \
-          QADREL_TRY_DOWN(BITSOF(low), from, MATCH)                                                        \
-        }                                                                                                  \
-      }                                                                                                    \
-      if (pairs > 0) next += pairs * kPairStep;                                                            \
-      const int32_t last = kUp ? bound - kPair + 1 : bound + kPair - 1; /* the pair that ends at bound */  \
-      if (kUp ? next > bound || last < reach : next < bound || last > reach) {                             \
-        p = next;                                                                                          \
-        return -1;                                                                                         \
-      }                                                                                                    \
-      first = next;                                                                                        \
-      next = last;                                                                                         \
-      pairs = 1;                                                                                           \
-    }                                                                                                      \
+#define QADREL_BLOCK_SCAN(NAME, TARGET, LANES, SPREAD, BITS, FIRST, REST, NONE, BITSOF, MATCH)              \
+  template <bool kFold, int kCount, bool kSplit, bool kUp>                                                  \
+  TARGET int32_t NAME(const uint8_t* text, int32_t& p, int32_t bound, int32_t reach, const Needle& needle,  \
+                      const Probe& given, bool canSwitch) {                                                 \
+    const Probe probe = given; /* a copy the compiler may keep in registers */                              \
+    LANES lanes;                                                                                            \
+    SPREAD(probe, needle, lanes);                                                                           \
+    Misses misses;                                                                                          \
+    Misses hits;                                                                                            \
+    int32_t first = p;                                                                                      \
+    int32_t next = p; /* the first pair's first position in the scan's order */                             \
+    if constexpr (kUp) {                                                                                    \
+      uint16_t farthest = probe.at[0];                                                                      \
+      for (int k = 1; k < (kSplit ? kFirstBytes : kCount); ++k) farthest = std::max(farthest, probe.at[k]); \
+      const int32_t lead =                                                                                  \
+          static_cast<int32_t>(reinterpret_cast<uintptr_t>(text + p + farthest) & (kBlock - 1));            \
+      if (next - lead >= 0 && next - lead + 2 * kPair - 1 <= bound) next -= lead;                           \
+    }                                                                                                       \
+    constexpr int32_t kPairStep = kUp ? kPair : -kPair;                                                     \
+    int32_t pairs = (kUp ? bound - next + 1 : next - bound + 1) / kPair;                                    \
+    for (;;) {                                                                                              \
+      for (int32_t n = 0; n < pairs; ++n) {                                                                 \
+        const int32_t at = next + n * kPairStep;                                                            \
+        const int32_t from = kUp ? at : at - kPair + 1;                                                     \
+        QADREL_TEST_PAIR(text + from, BITS, FIRST, REST, NONE)                                              \
+        if constexpr (kUp) {                                                                                \
+          QADREL_TRY_UP(BITSOF(low), from, MATCH)                                                           \
+          QADREL_TRY_UP(BITSOF(high), from + kBlock, MATCH)                                                 \
+        } else {                                                                                            \
+          QADREL_TRY_DOWN(BITSOF(high), from + kBlock, MATCH)                                               \
+          QADREL_TRY_DOWN(BITSOF(low), from, MATCH)                                                         \
+        }                                                                                                   \
+      }                                                                                                     \
+      if (pairs > 0) next += pairs * kPairStep;                                                             \
+      const int32_t last = kUp ? bound - kPair + 1 : bound + kPair - 1; /* the pair that ends at bound */   \
+      if (kUp ? next > bound || last < reach : next < bound || last > reach) {                              \
+        p = next;                                                                                           \
+        return -1;                                                                                          \
+      }                                                                                                     \
+      first = next;                                                                                         \
+      next = last;                                                                                          \
+      pairs = 1;                                                                                            \
+    }                                                                                                       \
   }
 
 // What the block scans compare a passing position with.
