@@ -144,6 +144,7 @@ int commonness(uint8_t byte, bool lCase) { return kCommonness.rank[lCase ? 0 : 1
 constexpr int kProbeBytes = 4;
 constexpr uint16_t kProbeReach = 64;  // probe bytes are chosen among this many first bytes
 constexpr int kRareRank = 24;         // two bytes this rare or rarer make a probe enough on their own
+constexpr int kCommonestRank = 35;  // 't', 'e' and the blank: two of them apart pass in most pairs of blocks
 struct Probe {
   int count;                 // bytes chosen: the pattern's length, at most kProbeBytes
   uint16_t at[kProbeBytes];  // entries from count on repeat entry 0
@@ -472,7 +473,10 @@ constexpr int32_t kSwitchProbe = -2;   // a block scan's result: go on with the 
 // The probes a scan may use, in order, as their offsets: the pattern's two
 // rarest bytes by commonness when they are rare, then its four rarest split
 // (the first two of them tested on every pair of blocks, the others only
-// where those pass).
+// where those pass) unless those two are apart and both among the commonest
+// bytes, which in prose would pass together in most pairs of blocks.
+// (Side by side, two bytes are tried as a split: a common byte doubled, such
+// as two blanks, is rare.)
 // When the scan has dropped those, runs of kWindowBytes side by side among
 // the first kProbeReach bytes come next, rarest by commonness first (the
 // earlier of equals first), each run of bytes once: in prose a few bytes
@@ -498,14 +502,16 @@ ProbeList makeProbeList(const uint8_t* pattern, uint16_t findLen, bool lCase) {
     return list;
   }
   list.bytes[0] = 2;
+  list.more = true;
   if (commonness(pattern[rarest[1]], lCase) > kRareRank) {
     list.count = 0;  // the two would pass too often: the split probe takes entry 0
+    const bool apart = std::abs(rarest[0] - rarest[1]) > 1;
+    if (apart && commonness(pattern[rarest[0]], lCase) >= kCommonestRank) return list;
   } else {
     std::copy(rarest, rarest + kProbeBytes, list.at[list.count]);
   }
   list.split[list.count] = true;
   list.bytes[list.count++] = kProbeBytes;
-  list.more = true;
   return list;
 }
 
@@ -520,6 +526,8 @@ void addWindows(ProbeList& list, const uint8_t* pattern, uint16_t findLen, bool 
     if (before != kSpace) return rank[byte];
     return after == kSpace ? alone[byte] : initial[byte];
   };
+  uint16_t rarest[kProbeBytes];  // entry 0 holds them until the runs are written over it
+  std::copy(list.at[0], list.at[0] + kProbeBytes, rarest);
   const int room = kProbeSets - list.count - 1;
   int start[kProbeSets];
   int score[kProbeSets];
@@ -549,7 +557,7 @@ void addWindows(ProbeList& list, const uint8_t* pattern, uint16_t findLen, bool 
     for (int k = 0; k < kWindowBytes; ++k) list.at[list.count][k] = static_cast<uint16_t>(start[j] + k);
     list.bytes[list.count] = kWindowBytes;
   }
-  std::copy(list.at[0], list.at[0] + kProbeBytes, list.at[list.count]);
+  std::copy(rarest, rarest + kProbeBytes, list.at[list.count]);
   list.bytes[list.count++] = kProbeBytes;
   list.more = false;
 }
@@ -580,9 +588,8 @@ inline bool tooManyMisses(Misses& misses, int32_t q) { return tooMany(misses, q,
 // where some position passes on the rest with REST(at, bits); it is dropped
 // when too many pairs pass its first bytes.
 //
-// Upward, the first pair may start up to a block below p, where the farthest
-// of the probe's bytes tested on every pair is read from whole cache lines
-// from then on (the nearer ones then read lines it has brought in). When fewer than a
+// Upward, the first pair may start up to a block below p, where the probe's
+// first byte is read from whole cache lines from then on. When fewer than a
 // pair of positions are left, one more pair ends at bound if it starts no
 // farther back than reach. The positions such pairs hold before p, or before
 // those already tested, are passed over. It returns the first match, or -1
@@ -624,49 +631,47 @@ constexpr int kFirstBytes = 2;
     low = REST(PAIR, low);                                             \
     high = REST((PAIR) + kBlock, high);                                \
   }
-#define QADREL_BLOCK_SCAN(NAME, TARGET, LANES, SPREAD, BITS, FIRST, REST, NONE, BITSOF, MATCH)              \
-  template <bool kFold, int kCount, bool kSplit, bool kUp>                                                  \
-  TARGET int32_t NAME(const uint8_t* text, int32_t& p, int32_t bound, int32_t reach, const Needle& needle,  \
-                      const Probe& given, bool canSwitch) {                                                 \
-    const Probe probe = given; /* a copy the compiler may keep in registers */                              \
-    LANES lanes;                                                                                            \
-    SPREAD(probe, needle, lanes);                                                                           \
-    Misses misses;                                                                                          \
-    Misses hits;                                                                                            \
-    int32_t first = p;                                                                                      \
-    int32_t next = p; /* the first pair's first position in the scan's order */                             \
-    if constexpr (kUp) {                                                                                    \
-      uint16_t farthest = probe.at[0];                                                                      \
-      for (int k = 1; k < (kSplit ? kFirstBytes : kCount); ++k) farthest = std::max(farthest, probe.at[k]); \
-      const int32_t lead =                                                                                  \
-          static_cast<int32_t>(reinterpret_cast<uintptr_t>(text + p + farthest) & (kBlock - 1));            \
-      if (next - lead >= 0 && next - lead + 2 * kPair - 1 <= bound) next -= lead;                           \
-    }                                                                                                       \
-    constexpr int32_t kPairStep = kUp ? kPair : -kPair;                                                     \
-    int32_t pairs = (kUp ? bound - next + 1 : next - bound + 1) / kPair;                                    \
-    for (;;) {                                                                                              \
-      for (int32_t n = 0; n < pairs; ++n) {                                                                 \
-        const int32_t at = next + n * kPairStep;                                                            \
-        const int32_t from = kUp ? at : at - kPair + 1;                                                     \
-        QADREL_TEST_PAIR(text + from, BITS, FIRST, REST, NONE)                                              \
-        if constexpr (kUp) {                                                                                \
-          QADREL_TRY_UP(BITSOF(low), from, MATCH)                                                           \
-          QADREL_TRY_UP(BITSOF(high), from + kBlock, MATCH)                                                 \
-        } else {                                                                                            \
-          QADREL_TRY_DOWN(BITSOF(high), from + kBlock, MATCH)                                               \
-          QADREL_TRY_DOWN(BITSOF(low), from, MATCH)                                                         \
-        }                                                                                                   \
-      }                                                                                                     \
-      if (pairs > 0) next += pairs * kPairStep;                                                             \
-      const int32_t last = kUp ? bound - kPair + 1 : bound + kPair - 1; /* the pair that ends at bound */   \
-      if (kUp ? next > bound || last < reach : next < bound || last > reach) {                              \
-        p = next;                                                                                           \
-        return -1;                                                                                          \
-      }                                                                                                     \
-      first = next;                                                                                         \
-      next = last;                                                                                          \
-      pairs = 1;                                                                                            \
-    }                                                                                                       \
+#define QADREL_BLOCK_SCAN(NAME, TARGET, LANES, SPREAD, BITS, FIRST, REST, NONE, BITSOF, MATCH)             \
+  template <bool kFold, int kCount, bool kSplit, bool kUp>                                                 \
+  TARGET int32_t NAME(const uint8_t* text, int32_t& p, int32_t bound, int32_t reach, const Needle& needle, \
+                      const Probe& given, bool canSwitch) {                                                \
+    const Probe probe = given; /* a copy the compiler may keep in registers */                             \
+    LANES lanes;                                                                                           \
+    SPREAD(probe, needle, lanes);                                                                          \
+    Misses misses;                                                                                         \
+    Misses hits;                                                                                           \
+    int32_t first = p;                                                                                     \
+    int32_t next = p; /* the first pair's first position in the scan's order */                            \
+    if constexpr (kUp) {                                                                                   \
+      const int32_t lead =                                                                                 \
+          static_cast<int32_t>(reinterpret_cast<uintptr_t>(text + p + probe.at[0]) & (kBlock - 1));        \
+      if (next - lead >= 0 && next - lead + 2 * kPair - 1 <= bound) next -= lead;                          \
+    }                                                                                                      \
+    constexpr int32_t kPairStep = kUp ? kPair : -kPair;                                                    \
+    int32_t pairs = (kUp ? bound - next + 1 : next - bound + 1) / kPair;                                   \
+    for (;;) {                                                                                             \
+      for (int32_t n = 0; n < pairs; ++n) {                                                                \
+        const int32_t at = next + n * kPairStep;                                                           \
+        const int32_t from = kUp ? at : at - kPair + 1;                                                    \
+        QADREL_TEST_PAIR(text + from, BITS, FIRST, REST, NONE)                                             \
+        if constexpr (kUp) {                                                                               \
+          QADREL_TRY_UP(BITSOF(low), from, MATCH)                                                          \
+          QADREL_TRY_UP(BITSOF(high), from + kBlock, MATCH)                                                \
+        } else {                                                                                           \
+          QADREL_TRY_DOWN(BITSOF(high), from + kBlock, MATCH)                                              \
+          QADREL_TRY_DOWN(BITSOF(low), from, MATCH)                                                        \
+        }                                                                                                  \
+      }                                                                                                    \
+      if (pairs > 0) next += pairs * kPairStep;                                                            \
+      const int32_t last = kUp ? bound - kPair + 1 : bound + kPair - 1; /* the pair that ends at bound */  \
+      if (kUp ? next > bound || last < reach : next < bound || last > reach) {                             \
+        p = next;                                                                                          \
+        return -1;                                                                                         \
+      }                                                                                                    \
+      first = next;                                                                                        \
+      next = last;                                                                                         \
+      pairs = 1;                                                                                           \
+    }                                                                                                      \
   }
 
 // What the block scans compare a passing position with.
