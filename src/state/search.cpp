@@ -197,6 +197,7 @@ Probe probeAt(const uint8_t* pattern, bool lCase, const uint16_t* at, int count)
   Probe probe;
   probe.count = count;
   const uint8_t kept = lCase ? 0 : kCaseBit;  // the mask bits a letter keeps
+#pragma GCC unroll 4
   for (int k = 0; k < kProbeBytes; ++k) {
     const uint16_t offset = at[k < count ? k : 0];
     const uint8_t byte = pattern[offset];
