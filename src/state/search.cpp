@@ -144,7 +144,9 @@ int commonness(uint8_t byte, bool lCase) { return kCommonness.rank[lCase ? 0 : 1
 constexpr int kProbeBytes = 4;
 constexpr uint16_t kProbeReach = 64;  // probe bytes are chosen among this many first bytes
 constexpr int kRareRank = 24;         // two bytes this rare or rarer make a probe enough on their own
-constexpr int kCommonestRank = 35;  // 't', 'e' and the blank: two of them apart pass in most pairs of blocks
+// 't', 'e' and the blank rank this high: two of them apart pass together in
+// half the pairs of blocks of prose or more.
+constexpr int kCommonestRank = 35;
 struct Probe {
   int count;                 // bytes chosen: the pattern's length, at most kProbeBytes
   uint16_t at[kProbeBytes];  // entries from count on repeat entry 0
