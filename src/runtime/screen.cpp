@@ -82,8 +82,9 @@ std::string colourName(const ColourPair& pair) {
   // cell.
   qadrel::Cell* cells = s.cells.data() + static_cast<size_t>(row) * s.cols;
   const qadrel::Colour fill = colour;
-  // Unrolled: the loop is bound by its two stores a cell, and eight cells a
-  // turn leave the processor room to run the rest of a redraw beside them.
+  // Unrolled eight cells a turn: alone the loop is bound by its two stores a
+  // cell either way, but a redraw around the unrolled loop runs faster (the
+  // benchmark's cell floor uses the same loop).
 #pragma GCC unroll 8
   for (int64_t i = first; i < last; ++i) {
     cells[col + i].ch = bytes[i];
