@@ -246,9 +246,10 @@ inline void blankTail(uint8_t* row, int from, int width) {
 // none). Sixteen bytes are copied and tested at a time, the last sixteen
 // ending at count. A line holds a CR only in its last two bytes, so the
 // position is taken from the last sixteen's test; when an earlier sixteen
-// holds a CR or TAB (a row with a tab, as a rule) the bytes are searched
-// again one by one. The test is nextCrOrTab's: a byte is a CR or a TAB
-// exactly when it equals TAB once bit 2 is cleared.
+// holds a CR or TAB (a row with a tab, or a line of 16 k + 1 bytes, whose CR
+// the earlier sixteens reach) the sixteens are tested again from the start
+// for the first. The test is nextCrOrTab's: a byte is a CR or a TAB exactly
+// when it equals TAB once bit 2 is cleared.
 inline int copyToCrOrTab(uint8_t* to, const uint8_t* from, int count) {
   constexpr int kStep = kLaneBytes;
   const auto firstCrOrTab = [&] {
@@ -275,7 +276,12 @@ inline int copyToCrOrTab(uint8_t* to, const uint8_t* from, int count) {
   } while (i < last);
   const Lanes lanes = loadLanes(from + last);
   std::memcpy(to + last, &lanes, sizeof lanes);
-  if (laneMask(before) != 0) return firstCrOrTab();
+  if (laneMask(before) != 0) {
+    for (int at = 0;; at += kStep) {
+      const uint32_t bits = laneMask((Lanes)((loadLanes(from + at) & keep) == tabs));
+      if (bits != 0) return at + std::countr_zero(bits);
+    }
+  }
   const uint32_t bits = laneMask((Lanes)((lanes & keep) == tabs));
   return bits != 0 ? last + std::countr_zero(bits) : count;
 }
