@@ -44,8 +44,25 @@ TIME_LIMIT=${QADREL_E2E_TIME_LIMIT:-15}  # seconds any one wait may take
 tmx() { tmux -L "$SOCKET" -f "$WORK/tmux.conf" "$@"; }
 # Ending the server hangs up on an editor still running, which may then write
 # a .save file: the folder goes once nothing writes into it any more.
+# An editor that outlives the hangup by more than a few seconds is stuck (the
+# address sanitizer's leak check at exit has been seen to hang there, spinning)
+# and is killed, so that no test leaves a process behind.
 cleanup() {
+  local shells editors pid
+  shells=$(tmx list-panes -a -F '#{pane_pid}' 2>/dev/null || true)
+  editors=""
+  for pid in $shells; do editors="$editors $(pgrep -P "$pid" 2>/dev/null || true)"; done
   tmx kill-server >/dev/null 2>&1 || true
+  local alive tries
+  for tries in $(seq 250); do
+    alive=""
+    for pid in $shells $editors; do
+      if kill -0 "$pid" 2>/dev/null; then alive="$alive $pid"; fi
+    done
+    [ -z "$alive" ] && break
+    sleep 0.02
+  done
+  for pid in $alive; do kill -9 "$pid" 2>/dev/null || true; done
   rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$SOCKET"
   local tries
   for tries in $(seq 100); do
