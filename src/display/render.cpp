@@ -263,6 +263,7 @@ inline int copyToCrOrTab(uint8_t* to, const uint8_t* from, int count) {
   }
   const Lanes keep = spreadLanes(static_cast<uint8_t>(~(kCR ^ kTab)));
   const Lanes tabs = spreadLanes(kTab);
+  const auto crOrTab = [&](const Lanes& lanes) { return laneMask((Lanes)((lanes & keep) == tabs)); };
   // The lanes that met a CR or TAB before the last sixteen; sixteen bytes
   // exactly count as bytes before them too.
   Lanes before{};
@@ -278,11 +279,10 @@ inline int copyToCrOrTab(uint8_t* to, const uint8_t* from, int count) {
   std::memcpy(to + last, &lanes, sizeof lanes);
   if (laneMask(before) != 0) {
     for (int at = 0;; at += kStep) {
-      const uint32_t bits = laneMask((Lanes)((loadLanes(from + at) & keep) == tabs));
-      if (bits != 0) return at + std::countr_zero(bits);
+      if (const uint32_t bits = crOrTab(loadLanes(from + at)); bits != 0) return at + std::countr_zero(bits);
     }
   }
-  const uint32_t bits = laneMask((Lanes)((lanes & keep) == tabs));
+  const uint32_t bits = crOrTab(lanes);
   return bits != 0 ? last + std::countr_zero(bits) : count;
 }
 

@@ -13,12 +13,13 @@ namespace qadrel::runtime {
 extern bool gTracing;
 inline bool tracing() { return gTracing; }
 void traceEvent(std::string entry);
-// The entries "name" and "name a" (and "name a b"), built out of line: a
-// service that tests tracing() first then needs no frame for the entry's text
-// when it is not tracing.
+// The entries "name", "name a", "name a b" and "name a b c", built out of
+// line: a service that tests tracing() first then needs no frame for the
+// entry's text when it is not tracing.
 [[gnu::cold]] void traceCall(const char* name);
 [[gnu::cold]] void traceCall(const char* name, long long a);
 [[gnu::cold]] void traceCall(const char* name, long long a, long long b);
+[[gnu::cold]] void traceCall(const char* name, long long a, long long b, long long c);
 
 // Colour conversions between the API's Colour and the terminal's record.
 ColourPair toPair(const Colour& colour);

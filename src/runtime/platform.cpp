@@ -22,12 +22,12 @@ std::vector<std::string> gTrace;
 }  // namespace
 
 uint32_t hostMouseVector() {
-  if (qadrel::runtime::gTracing) gTrace.emplace_back("hostMouseVector");
+  if (qadrel::runtime::tracing()) qadrel::runtime::traceCall("hostMouseVector");
   return gMouseDriver ? kMouseVector : 0;
 }
 
 void hostMouseCall(int function) {
-  if (qadrel::runtime::gTracing) gTrace.push_back("hostMouseCall " + std::to_string(function));
+  if (qadrel::runtime::tracing()) qadrel::runtime::traceCall("hostMouseCall", function);
   if (function >= 0 && function < kMouseFunctions) ++gMouseCalls[function];
 }
 
@@ -59,6 +59,10 @@ void traceCall(const char* name, long long a) { traceEvent(std::string(name) + "
 
 void traceCall(const char* name, long long a, long long b) {
   traceEvent(std::string(name) + " " + std::to_string(a) + " " + std::to_string(b));
+}
+
+void traceCall(const char* name, long long a, long long b, long long c) {
+  traceEvent(std::string(name) + " " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c));
 }
 
 void traceStart() {

@@ -102,9 +102,12 @@ ColourPair toPair(const Colour& colour) {
   return pair;
 }
 
+// A fixed-size copy: the row writes take their colour from here, and a copy
+// of a run can become a library call.
 Colour fromPair(const ColourPair& pair) {
+  static_assert(sizeof(Colour) == sizeof pair.bytes);
   Colour colour;
-  std::copy(pair.bytes, pair.bytes + 8, colour.begin());
+  std::memcpy(colour.data(), pair.bytes, sizeof pair.bytes);
   return colour;
 }
 
@@ -125,32 +128,19 @@ void termBatchEnd() {
   if (s.batch > 0 && --s.batch == 0 && s.present) s.present();
 }
 
-// The trace entry of a row write, kept out of line: a redraw writes every row
-// of its window, and building the entry inline gives each write a frame of
-// string temporaries whether tracing is on or not.
-[[gnu::noinline, gnu::cold]] void traceWriteAt(int row, int col, size_t count) {
-  qadrel::runtime::traceEvent("termWriteAt " + std::to_string(row) + " " + std::to_string(col) + " " +
-                              std::to_string(count));
-}
-
-// The colour of the terminal's next writes, as the cells keep it.
-qadrel::Colour writeColour(const Screen& s) {
-  qadrel::Colour colour;
-  std::memcpy(colour.data(), s.colour.bytes, sizeof s.colour.bytes);
-  return colour;
-}
-
 // termWriteAt while tracing or before the screen is made, out of line so
 // that the common write needs no frame of its own.
 [[gnu::noinline, gnu::cold]] void termWriteAtSlowly(int row, int col, const uint8_t* bytes, size_t count) {
-  if (qadrel::runtime::tracing()) traceWriteAt(row, col, count);
+  if (qadrel::runtime::tracing()) {
+    qadrel::runtime::traceCall("termWriteAt", row, col, static_cast<long long>(count));
+  }
   Screen& s = screen();
-  writeCells(s, row, col, bytes, count, writeColour(s));
+  writeCells(s, row, col, bytes, count, qadrel::runtime::fromPair(s.colour));
 }
 
 void termWriteAt(int row, int col, const uint8_t* bytes, size_t count) {
   if (qadrel::runtime::tracing() || gScreen == nullptr) return termWriteAtSlowly(row, col, bytes, count);
-  writeCells(*gScreen, row, col, bytes, count, writeColour(*gScreen));
+  writeCells(*gScreen, row, col, bytes, count, qadrel::runtime::fromPair(gScreen->colour));
 }
 
 void termSetCursorPos(int row, int col) {
